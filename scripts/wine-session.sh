@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Gives a test run its own Wine prefix and virtual display, runs a command in
+# them, and ends exactly what it started (Xvfb by PID, wineserver -k for this
+# prefix), also when the command fails.
+#
+#   scripts/wine-session.sh PREFIX_DIR COMMAND [ARGS...]
+set -euo pipefail
+[ $# -ge 2 ] || { echo "usage: $0 PREFIX_DIR COMMAND [ARGS...]" >&2; exit 2; }
+here=$(cd "$(dirname "$0")" && pwd)
+prefix=$(realpath -m "$1")
+shift
+. "$here/lib/wine.sh"
+export PATH=$wine_dir:$PATH
+
+xvfb_pid=
+fifo_dir=$(mktemp -d)
+cleanup() {
+  local rc=$?
+  WINEPREFIX=$prefix "$wine_dir/wineserver" -k >/dev/null 2>&1 || true
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$fifo_dir"
+  exit $rc
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# A display number of our own: Xvfb picks a free one and reports it.
+mkfifo "$fifo_dir/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo_dir/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+read -r -t 30 display_no <"$fifo_dir/display" || { echo "wine-session: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=:$display_no
+
+# One fresh prefix per run, shared by all tests of the run.
+rm -rf "$prefix"
+prepare_prefix "$prefix"
+# A persistent server keeps the many short test programs fast.
+"$wine_dir/wineserver" -p
+# Start the prefix's background services now, detached from our output:
+# otherwise they inherit the first test's stdout and whoever reads that pipe
+# waits for them forever.
+"$wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 || true
+
+"$@"

@@ -1,0 +1,93 @@
+#pragma once
+// The settings record and its file, config.json in the settings folder.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/secret.h"
+
+namespace virtak {
+
+struct Hotkey {
+  bool ctrl = true;
+  bool alt = false;
+  bool shift = false;
+  bool win = false;
+  std::string key = "Space";
+  bool operator==(const Hotkey&) const = default;
+};
+
+enum class Theme { System, Dark, Light };
+std::string_view theme_name(Theme t);
+
+inline constexpr std::size_t kCategoryCount = 16;
+
+// Switches in category-number order.
+struct Categories {
+  bool apps = true, system = true, calculator = true, currency = true, stocks = true, places = true,
+       documents = true, pdf = true, spreadsheets = true, presentations = true, images = true,
+       videos = true, music = true, folders = true, other = true, web = true;
+
+  bool get(std::size_t category) const;
+  void set(std::size_t category, bool on);
+  bool operator==(const Categories&) const = default;
+};
+// File key of each switch, by category number.
+extern const std::array<std::string_view, kCategoryCount> kCategoryKeys;
+
+struct Config {
+  Hotkey hotkey;
+  bool launch_at_startup = false;
+  Theme theme = Theme::System;
+  bool blur = true;
+  bool show_preview = true;
+  std::uint64_t max_results = 14;
+  std::string web_engine = "Google";
+  bool online = true;
+  std::string kakao_key;
+  std::string datagokr_key;
+  Categories categories;
+  bool index_drives = true;
+  bool index_network = true;
+  std::vector<std::string> index_folders;
+  std::vector<std::string> excluded_folders;
+  std::uint64_t max_depth = 12;
+  std::uint64_t network_depth = 4;
+  std::uint32_t reindex_minutes = 60;
+  bool first_run_done = false;
+  bool auto_update = true;
+  bool operator==(const Config&) const = default;
+};
+
+// Environment lookup: none when unset or not valid Unicode.
+using EnvLookup = std::function<std::optional<std::string>(std::string_view)>;
+// The process environment.
+EnvLookup process_env();
+
+Hotkey default_hotkey();
+std::vector<std::string> default_excluded_folders(const EnvLookup& env = process_env());
+Config default_config(const EnvLookup& env = process_env());
+
+std::string config_dir(const EnvLookup& env = process_env());
+std::string config_path(const EnvLookup& env = process_env());
+
+// Text <-> record. Parsing fails as a whole (none) on any rule broken;
+// missing keys take their values from `defaults`.
+std::optional<Config> parse_config(std::string_view text, const Config& defaults,
+                                   const SecretProtector& secrets = system_protector());
+std::string config_to_json(const Config& c, const SecretProtector& secrets = system_protector());
+
+// Never fails: a missing or undecodable file is replaced by the defaults, an
+// unparsable or unopenable one is left alone and the defaults are used.
+Config load_config();
+// Failures are silent.
+void save_config(const Config& c);
+
+std::string web_search_url(const Config& c, std::string_view query);
+
+}  // namespace virtak

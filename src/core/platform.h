@@ -1,0 +1,44 @@
+#pragma once
+// The few operating-system services that portable code needs. Implemented by
+// platform_win.cpp for the product and platform_posix.cpp for native tests.
+// Paths and texts are UTF-8.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace virtak {
+
+// None when the variable is unset or its value is not valid Unicode.
+std::optional<std::string> env_var(std::string_view name);
+
+// The platform's path separator ('\\' on Windows).
+extern const char kPathSeparator;
+std::string join_path(std::string_view dir, std::string_view name);
+
+enum class ReadStatus { Ok, NotFound, Failed };
+struct FileRead {
+  ReadStatus status = ReadStatus::Failed;
+  std::string data;
+};
+// Opens with full sharing, so a reader never blocks a writer's rename.
+FileRead read_file(const std::string& path);
+// Creates or truncates.
+bool write_file(const std::string& path, std::string_view data);
+// Atomically replaces `to` with `from`.
+bool replace_file(const std::string& from, const std::string& to);
+bool path_exists(const std::string& path);
+bool create_directories(const std::string& path);
+bool copy_file(const std::string& from, const std::string& to);
+bool remove_file(const std::string& path);
+// Modification time in an opaque platform unit; none when unreadable.
+std::optional<std::int64_t> file_mtime(const std::string& path);
+
+std::uint32_t current_process_id();
+
+struct LocalTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+LocalTime local_time_now();
+
+}  // namespace virtak

@@ -1,0 +1,140 @@
+"""Shared helpers of the end-to-end tests.
+
+They run inside scripts/wine-session.sh, which provides WINEPREFIX and
+DISPLAY. Each test module installs the freshly built programs into the
+prefix's C: drive (so they see ordinary Windows paths), starts them through
+Wine and ends only the processes it started, by PID.
+"""
+import json
+import os
+import pwd
+import shutil
+import signal
+import subprocess
+import time
+import unittest
+
+WINE = "/usr/lib/wine/wine64"
+PREFIX = os.environ.get("WINEPREFIX", "")
+BIN = os.environ.get("VIRTAK_BIN", "")
+BUILD = os.environ.get("VIRTAK_BUILD", "")
+INSTALL_WIN = "C:\\virtak"
+RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+
+
+def drive_c(*parts):
+    return os.path.join(PREFIX, "drive_c", *parts)
+
+
+def user_name():
+    return pwd.getpwuid(os.getuid()).pw_name
+
+
+def appdata_dir():
+    """The prefix's roaming application-data folder, as a Linux path."""
+    return drive_c("users", user_name(), "AppData", "Roaming")
+
+
+def settings_dir():
+    return os.path.join(appdata_dir(), "Virtak")
+
+
+def install():
+    os.makedirs(drive_c("virtak"), exist_ok=True)
+    for name in os.listdir(BIN):
+        if name.endswith(".exe"):
+            shutil.copy2(os.path.join(BIN, name), drive_c("virtak", name))
+
+
+def exe(name="Virtak.exe"):
+    return INSTALL_WIN + "\\" + name
+
+
+def artifacts_dir():
+    path = os.path.join(BUILD, "test-artifacts")
+    os.makedirs(path, exist_ok=True)
+    return path
+
+
+def wine(args, timeout=60, capture=True):
+    """Runs a Windows program to its end and returns the CompletedProcess."""
+    return subprocess.run([WINE] + list(args), stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE if capture else subprocess.DEVNULL,
+                          stderr=subprocess.PIPE if capture else subprocess.DEVNULL,
+                          timeout=timeout, text=True, encoding="utf-8", errors="replace")
+
+
+def inspector(*args, timeout=60):
+    """Runs the inspector and returns (exit code, parsed JSON of its last line)."""
+    r = wine([exe("inspector.exe")] + [str(a) for a in args], timeout=timeout)
+    lines = [l for l in r.stdout.splitlines() if l.strip()]
+    return r.returncode, (json.loads(lines[-1]) if lines else None)
+
+
+def reg_query(key, value):
+    """The data of a registry value as text, or None when it is missing."""
+    r = wine(["reg", "query", key, "/v", value])
+    if r.returncode != 0:
+        return None
+    for line in r.stdout.splitlines():
+        parts = line.strip().split(None, 2)
+        if len(parts) >= 2 and parts[0] == value:
+            return parts[2] if len(parts) == 3 else ""
+    return None
+
+
+def reg_delete(key, value):
+    wine(["reg", "delete", key, "/v", value, "/f"])
+
+
+def wait_until(predicate, timeout, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if predicate():
+            return True
+        time.sleep(interval)
+    return predicate()
+
+
+class VirtakTestCase(unittest.TestCase):
+    """Installs the programs once per module and cleans up after each test."""
+
+    @classmethod
+    def setUpClass(cls):
+        if not PREFIX or not os.environ.get("DISPLAY") or not BIN:
+            raise unittest.SkipTest("run through scripts/wine-session.sh with VIRTAK_BIN set")
+        install()
+
+    def setUp(self):
+        self._started = []
+        shutil.rmtree(settings_dir(), ignore_errors=True)
+        reg_delete(RUN_KEY, "Virtak")
+
+    def tearDown(self):
+        for p in self._started:
+            if p.poll() is None:
+                os.kill(p.pid, signal.SIGKILL)
+                p.wait(timeout=30)
+            if p.stdout:
+                p.stdout.close()
+        # The killed main process leaves its shell window's class behind only
+        # until wineserver notices; wait so the next test starts clean.
+        wait_until(lambda: inspector("find", "VirtakShellWnd", "-")[1] == {"found": False}, 15)
+
+    def start(self, args=(), program="Virtak.exe", stdout=subprocess.DEVNULL):
+        p = subprocess.Popen([WINE, exe(program)] + list(args), stdin=subprocess.DEVNULL, stdout=stdout,
+                             stderr=subprocess.DEVNULL)
+        self._started.append(p)
+        return p
+
+    def run_virtak(self, *args, timeout=60):
+        return wine([exe()] + list(args), timeout=timeout, capture=False)
+
+    def wait_window(self, cls="-", title="-", state="exists", timeout=20):
+        code, info = inspector("wait", cls, title, int(timeout * 1000), state, timeout=timeout + 30)
+        self.assertEqual(code, 0, f"window {cls!r}/{title!r} not {state}: {info}")
+        return info
+
+    def read_settings_file(self, name="config.json"):
+        with open(os.path.join(settings_dir(), name), "rb") as f:
+            return f.read()

@@ -1,0 +1,108 @@
+"""Roles of the executable: start with Windows, single instance, quit."""
+import json
+import os
+import subprocess
+import time
+
+from harness import RUN_KEY, VirtakTestCase, exe, inspector, reg_query, settings_dir, user_name, wait_until
+
+DEFAULT_CONFIG = """{
+  "hotkey": {
+    "ctrl": true,
+    "alt": false,
+    "shift": false,
+    "win": false,
+    "key": "Space"
+  },
+  "launch_at_startup": false,
+  "theme": "System",
+  "blur": true,
+  "show_preview": true,
+  "max_results": 14,
+  "web_engine": "Google",
+  "online": true,
+  "kakao_key": "",
+  "datagokr_key": "",
+  "categories": {
+    "apps": true,
+    "system": true,
+    "calculator": true,
+    "currency": true,
+    "stocks": true,
+    "places": true,
+    "documents": true,
+    "pdf": true,
+    "spreadsheets": true,
+    "presentations": true,
+    "images": true,
+    "videos": true,
+    "music": true,
+    "folders": true,
+    "other": true,
+    "web": true
+  },
+  "index_drives": true,
+  "index_network": true,
+  "index_folders": [],
+  "excluded_folders": [
+    "C:\\\\Windows",
+    "C:\\\\Program Files",
+    "C:\\\\Program Files (x86)",
+    "C:\\\\ProgramData",
+    "C:\\\\Recovery",
+    "C:\\\\PerfLogs",
+    "C:\\\\$WinREAgent",
+    "C:\\\\Windows.old",
+    "C:\\\\Intel",
+    "C:\\\\AMD",
+    "C:\\\\NVIDIA",
+    "C:\\\\users\\\\USER\\\\AppData"
+  ],
+  "max_depth": 12,
+  "network_depth": 4,
+  "reindex_minutes": 60,
+  "first_run_done": false,
+  "auto_update": true
+}"""
+
+
+class StartupOptionTest(VirtakTestCase):
+    def test_startup_on_then_off(self):
+        self.assertEqual(self.run_virtak("--startup=1").returncode, 0)
+        self.assertTrue(json.loads(self.read_settings_file())["launch_at_startup"])
+        self.assertEqual(reg_query(RUN_KEY, "Virtak"), '"%s"' % exe())
+
+        self.assertEqual(self.run_virtak("--startup=0").returncode, 0)
+        self.assertFalse(json.loads(self.read_settings_file())["launch_at_startup"])
+        self.assertIsNone(reg_query(RUN_KEY, "Virtak"))
+        # A one-shot role never leaves a main process behind.
+        self.assertEqual(inspector("find", "VirtakShellWnd", "-")[1], {"found": False})
+
+
+class SingleInstanceTest(VirtakTestCase):
+    def test_first_start_runs_second_exits_quit_ends_first(self):
+        first = self.start()
+        self.wait_window("VirtakShellWnd", "Virtak Shell")
+        # The defaults written at the first start, byte for byte.
+        self.assertEqual(self.read_settings_file().decode("utf-8"), DEFAULT_CONFIG.replace("USER", user_name()))
+
+        self.assertEqual(self.run_virtak(timeout=30).returncode, 0)
+        self.assertIsNone(first.poll(), "the first instance must keep running")
+
+        self.assertEqual(self.run_virtak("--quit").returncode, 0)
+        self.assertEqual(first.wait(timeout=30), 0)
+        self.wait_window("VirtakShellWnd", "-", state="gone")
+
+    def test_quit_without_a_running_instance_starts_nothing(self):
+        self.assertEqual(self.run_virtak("--quit").returncode, 0)
+        self.assertEqual(inspector("find", "VirtakShellWnd", "-")[1], {"found": False})
+        self.assertFalse(os.path.exists(os.path.join(settings_dir(), "config.json")))
+
+    def test_earlier_product_is_asked_to_quit(self):
+        host = self.start(["host", "YorrendaileShellWnd", "30000"], program="inspector.exe", stdout=subprocess.PIPE)
+        self.assertIn("hosting", host.stdout.readline().decode())
+        main = self.start()
+        self.assertEqual(host.stdout.readline().decode().strip(), '{"command":1005}')
+        self.assertEqual(host.wait(timeout=30), 0)
+        self.wait_window("VirtakShellWnd", "Virtak Shell")
+        self.assertIsNone(main.poll())

@@ -1,0 +1,291 @@
+// Test-only window inspector, run in the test's Wine prefix beside the
+// product. Prints one JSON object per command on standard output.
+//
+//   inspector find CLASS TITLE
+//   inspector wait CLASS TITLE TIMEOUT_MS visible|hidden|exists|gone
+//   inspector post CLASS TITLE MSG WPARAM LPARAM
+//   inspector keys COMBO            e.g. ctrl+space, escape, alt+f4
+//   inspector host CLASS TIMEOUT_MS  a window of CLASS that reports the
+//                                    first WM_COMMAND it receives
+//   inspector resources EXE          icon groups, icons, manifest and
+//                                    version block of an executable
+// CLASS or TITLE "-" means any.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/wide_win.h"
+
+namespace {
+
+using virtak::from_wide;
+using virtak::to_wide;
+
+const wchar_t* opt(const std::wstring& s) { return s == L"-" ? nullptr : s.c_str(); }
+
+HWND find(const std::wstring& cls, const std::wstring& title) { return FindWindowW(opt(cls), opt(title)); }
+
+void print_window(HWND h) {
+  if (h == nullptr) {
+    std::printf("{\"found\":false}\n");
+    return;
+  }
+  RECT r{};
+  GetWindowRect(h, &r);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  wchar_t title[256] = {};
+  GetWindowTextW(h, title, 256);
+  std::string t = from_wide(title);
+  std::string escaped;
+  for (char c : t) {
+    if (c == '"' || c == '\\') escaped += '\\';
+    escaped += c;
+  }
+  std::printf("{\"found\":true,\"hwnd\":%llu,\"visible\":%s,\"rect\":[%ld,%ld,%ld,%ld],\"pid\":%lu,\"title\":\"%s\"}\n",
+              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(h)), IsWindowVisible(h) ? "true" : "false",
+              r.left, r.top, r.right, r.bottom, pid, escaped.c_str());
+}
+
+WORD key_code(const std::wstring& name) {
+  if (name == L"ctrl") return VK_CONTROL;
+  if (name == L"alt") return VK_MENU;
+  if (name == L"shift") return VK_SHIFT;
+  if (name == L"win") return VK_LWIN;
+  if (name == L"space") return VK_SPACE;
+  if (name == L"enter") return VK_RETURN;
+  if (name == L"escape") return VK_ESCAPE;
+  if (name == L"tab") return VK_TAB;
+  if (name == L"up") return VK_UP;
+  if (name == L"down") return VK_DOWN;
+  if (name == L"left") return VK_LEFT;
+  if (name == L"right") return VK_RIGHT;
+  if (name == L"comma") return VK_OEM_COMMA;
+  if (name == L"backspace") return VK_BACK;
+  if (name.size() >= 2 && name[0] == L'f') return static_cast<WORD>(VK_F1 + _wtoi(name.c_str() + 1) - 1);
+  if (name.size() == 1) return static_cast<WORD>(towupper(name[0]));
+  return 0;
+}
+
+int keys(const std::wstring& combo) {
+  std::vector<WORD> codes;
+  size_t start = 0;
+  while (start <= combo.size()) {
+    size_t plus = combo.find(L'+', start);
+    std::wstring part = combo.substr(start, plus == std::wstring::npos ? std::wstring::npos : plus - start);
+    WORD vk = key_code(part);
+    if (vk == 0) {
+      std::printf("{\"error\":\"unknown key\"}\n");
+      return 2;
+    }
+    codes.push_back(vk);
+    if (plus == std::wstring::npos) break;
+    start = plus + 1;
+  }
+  std::vector<INPUT> in;
+  for (WORD vk : codes) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = vk;
+    in.push_back(i);
+  }
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
+    INPUT i{};
+    i.type = INPUT_KEYBOARD;
+    i.ki.wVk = *it;
+    i.ki.dwFlags = KEYEVENTF_KEYUP;
+    in.push_back(i);
+  }
+  UINT sent = SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
+  std::printf("{\"sent\":%u}\n", sent);
+  return sent == in.size() ? 0 : 1;
+}
+
+LRESULT CALLBACK host_proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_COMMAND) {
+    std::printf("{\"command\":%u}\n", static_cast<unsigned>(LOWORD(w)));
+    std::fflush(stdout);
+    ExitProcess(0);
+  }
+  return DefWindowProcW(h, msg, w, l);
+}
+
+int host(const std::wstring& cls, DWORD timeout_ms) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = host_proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = cls.c_str();
+  RegisterClassW(&wc);
+  HWND h = CreateWindowExW(0, cls.c_str(), L"", 0, 0, 0, 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
+  if (h == nullptr) return 2;
+  std::printf("{\"hosting\":true}\n");
+  std::fflush(stdout);
+  SetTimer(h, 1, timeout_ms, nullptr);
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    if (m.message == WM_TIMER) {
+      std::printf("{\"command\":null}\n");
+      return 1;
+    }
+    DispatchMessageW(&m);
+  }
+  return 1;
+}
+
+using nlohmann::json;
+
+std::string resource_bytes(HMODULE m, LPCWSTR type, LPCWSTR name, WORD lang) {
+  HRSRC r = FindResourceExW(m, type, name, lang);
+  if (r == nullptr) return {};
+  HGLOBAL g = LoadResource(m, r);
+  const char* p = g ? static_cast<const char*>(LockResource(g)) : nullptr;
+  return p ? std::string(p, SizeofResource(m, r)) : std::string();
+}
+
+BOOL CALLBACK collect_langs(HMODULE, LPCWSTR, LPCWSTR, WORD lang, LONG_PTR out) {
+  reinterpret_cast<std::vector<WORD>*>(out)->push_back(lang);
+  return TRUE;
+}
+
+std::vector<WORD> langs_of(HMODULE m, LPCWSTR type, LPCWSTR name) {
+  std::vector<WORD> langs;
+  EnumResourceLanguagesW(m, type, name, collect_langs, reinterpret_cast<LONG_PTR>(&langs));
+  return langs;
+}
+
+BOOL CALLBACK collect_names(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR out) {
+  if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<int>*>(out)->push_back(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
+  return TRUE;
+}
+
+std::vector<int> ids_of(HMODULE m, LPCWSTR type) {
+  std::vector<int> ids;
+  EnumResourceNamesW(m, type, collect_names, reinterpret_cast<LONG_PTR>(&ids));
+  return ids;
+}
+
+int resources(const std::wstring& exe) {
+  HMODULE m = LoadLibraryExW(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (m == nullptr) {
+    std::printf("{\"error\":\"cannot load\"}\n");
+    return 1;
+  }
+  json out;
+  out["icon_group_ids"] = ids_of(m, RT_GROUP_ICON);
+  out["icon_ids"] = ids_of(m, RT_ICON);
+  out["icon_group_langs"] = langs_of(m, RT_GROUP_ICON, MAKEINTRESOURCEW(1));
+  std::string group = resource_bytes(m, RT_GROUP_ICON, MAKEINTRESOURCEW(1), 0x0409);
+  json entries = json::array();
+  for (size_t off = 6; off + 14 <= group.size(); off += 14) {
+    auto b = [&](size_t i) { return static_cast<unsigned char>(group[off + i]); };
+    entries.push_back({{"width", b(0) == 0 ? 256 : b(0)}, {"bits", b(6) | (b(7) << 8)}, {"id", b(12) | (b(13) << 8)}});
+  }
+  out["icon_group"] = entries;
+  json icons = json::array();
+  for (int id : ids_of(m, RT_ICON)) {
+    std::string png = resource_bytes(m, RT_ICON, MAKEINTRESOURCEW(id), 0x0409);
+    bool is_png = png.size() > 26 && png.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+    json icon = {{"id", id}, {"png", is_png}};
+    if (is_png) {
+      auto be32 = [&](size_t i) {
+        return (static_cast<unsigned char>(png[i]) << 24) | (static_cast<unsigned char>(png[i + 1]) << 16) |
+               (static_cast<unsigned char>(png[i + 2]) << 8) | static_cast<unsigned char>(png[i + 3]);
+      };
+      icon["width"] = be32(16);
+      icon["height"] = be32(20);
+      icon["bit_depth"] = static_cast<unsigned char>(png[24]);
+      icon["color_type"] = static_cast<unsigned char>(png[25]);
+    }
+    icons.push_back(icon);
+  }
+  out["icons"] = icons;
+  out["manifest_langs"] = langs_of(m, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1));
+  out["manifest"] = resource_bytes(m, MAKEINTRESOURCEW(24), MAKEINTRESOURCEW(1), 0x0409);
+  out["version_langs"] = langs_of(m, RT_VERSION, MAKEINTRESOURCEW(1));
+  FreeLibrary(m);
+
+  DWORD handle = 0;
+  DWORD size = GetFileVersionInfoSizeW(exe.c_str(), &handle);
+  std::vector<char> block(size);
+  if (size > 0 && GetFileVersionInfoW(exe.c_str(), 0, size, block.data())) {
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT len = 0;
+    if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &len) && fixed) {
+      auto ver = [](DWORD ms, DWORD ls) {
+        return std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." + std::to_string(HIWORD(ls)) +
+               "." + std::to_string(LOWORD(ls));
+      };
+      out["fixed"] = {{"file", ver(fixed->dwFileVersionMS, fixed->dwFileVersionLS)},
+                      {"product", ver(fixed->dwProductVersionMS, fixed->dwProductVersionLS)},
+                      {"flags_mask", fixed->dwFileFlagsMask}, {"flags", fixed->dwFileFlags},
+                      {"os", fixed->dwFileOS}, {"type", fixed->dwFileType}, {"subtype", fixed->dwFileSubtype}};
+    }
+    WORD* trans = nullptr;
+    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&trans), &len)) {
+      json t = json::array();
+      for (UINT i = 0; i + 1 < len / sizeof(WORD); i += 2) t.push_back({trans[i], trans[i + 1]});
+      out["translations"] = t;
+    }
+    json strings = json::object();
+    for (const wchar_t* key : {L"FileDescription", L"FileVersion", L"ProductVersion", L"InternalName",
+                               L"ProductName", L"OriginalFilename", L"CompanyName", L"LegalCopyright",
+                               L"Comments"}) {
+      wchar_t* value = nullptr;
+      std::wstring q = std::wstring(L"\\StringFileInfo\\041204B0\\") + key;
+      if (VerQueryValueW(block.data(), q.c_str(), reinterpret_cast<void**>(&value), &len) && value) {
+        strings[from_wide(key)] = from_wide(value);
+      }
+    }
+    out["strings"] = strings;
+  }
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::wstring> a(argv + 1, argv + argc);
+  auto num = [](const std::wstring& s) { return static_cast<unsigned long long>(std::wcstoull(s.c_str(), nullptr, 0)); };
+  if (a.size() == 3 && a[0] == L"find") {
+    print_window(find(a[1], a[2]));
+    return 0;
+  }
+  if (a.size() == 5 && a[0] == L"wait") {
+    DWORD deadline = GetTickCount() + static_cast<DWORD>(num(a[3]));
+    const std::wstring& want = a[4];
+    for (;;) {
+      HWND h = find(a[1], a[2]);
+      bool met = want == L"gone"      ? h == nullptr
+                 : want == L"exists"  ? h != nullptr
+                 : want == L"visible" ? h != nullptr && IsWindowVisible(h)
+                                      : h != nullptr && !IsWindowVisible(h);
+      if (met) {
+        print_window(h);
+        return 0;
+      }
+      if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+        print_window(h);
+        return 1;
+      }
+      Sleep(50);
+    }
+  }
+  if (a.size() == 6 && a[0] == L"post") {
+    HWND h = find(a[1], a[2]);
+    BOOL ok = h != nullptr && PostMessageW(h, static_cast<UINT>(num(a[3])), static_cast<WPARAM>(num(a[4])),
+                                           static_cast<LPARAM>(num(a[5])));
+    std::printf("{\"posted\":%s}\n", ok ? "true" : "false");
+    return ok ? 0 : 1;
+  }
+  if (a.size() == 2 && a[0] == L"keys") return keys(a[1]);
+  if (a.size() == 2 && a[0] == L"resources") return resources(a[1]);
+  if (a.size() == 3 && a[0] == L"host") return host(a[1], static_cast<DWORD>(num(a[2])));
+  std::fprintf(stderr, "usage: inspector find|wait|post|keys|host|resources ...\n");
+  return 2;
+}
