@@ -1,0 +1,55 @@
+#pragma once
+// A depth-first directory walk over a replaceable directory source: the
+// Windows file system in the product, an in-memory tree in the tests.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace virtak {
+
+inline constexpr std::uint32_t kAttrHidden = 0x2;
+inline constexpr std::uint32_t kAttrSystem = 0x4;
+inline constexpr std::uint32_t kAttrDirectory = 0x10;
+
+struct DirItem {
+  std::string name;  // file name as UTF-8 (lossy); empty for a drive root
+  std::string path;  // full path
+  bool is_dir = false;
+  bool is_symlink = false;  // symbolic links, junctions and other name surrogates
+  std::uint32_t attributes = 0;
+};
+
+class DirectorySource {
+ public:
+  virtual ~DirectorySource() = default;
+  // Metadata of a path itself; none when it cannot be read.
+  virtual std::optional<DirItem> stat(const std::string& path) = 0;
+  // A folder's entries in the order the file system lists them. False when the
+  // folder cannot be listed. Entries that cannot be read are reported in
+  // `unreadable` (counted, never yielded).
+  virtual bool list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) = 0;
+  // What a walk root shows as its name: a drive's label, else the path's last component.
+  virtual std::string display_name(const std::string& root) = 0;
+};
+
+struct WalkEvent {
+  const DirItem* item = nullptr;  // null for an error (unreadable folder or entry)
+  std::size_t depth = 0;          // the root is depth 0
+};
+
+// Decides whether an item is yielded; a rejected folder is not descended into.
+using WalkFilter = std::function<bool(const DirItem& item, std::size_t depth)>;
+// Receives every event in walk order; returns false to stop the walk.
+using WalkVisitor = std::function<bool(const WalkEvent& event)>;
+
+// Yields the root (when the filter accepts it), then its contents depth-first,
+// each folder's contents right after the folder, down to max_depth. Symbolic
+// links below the root are yielded but never followed; a root that is a link
+// to a folder is followed. A root that cannot be read yields one error event.
+void walk_tree(DirectorySource& source, const std::string& root, std::size_t max_depth, const WalkFilter& filter,
+               const WalkVisitor& visit);
+
+}  // namespace virtak

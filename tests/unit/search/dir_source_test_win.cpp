@@ -1,0 +1,187 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/wide_win.h"
+#include "search/dir_source_win.h"
+#include "search/walk.h"
+#include "support/test_support.h"
+
+namespace virtak {
+namespace {
+
+std::wstring raw_long(const std::string& path) { return L"\\\\?\\" + to_wide(path); }
+
+void make_dir(const std::string& path) { ASSERT_TRUE(CreateDirectoryW(raw_long(path).c_str(), nullptr)) << path; }
+
+void make_file(const std::string& path) {
+  HANDLE h = CreateFileW(raw_long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
+  CloseHandle(h);
+}
+
+// TempDir's own clean-up cannot reach below MAX_PATH.
+void remove_tree(const std::wstring& dir) {
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+  if (h != INVALID_HANDLE_VALUE) {
+    do {
+      std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring child = dir + L"\\" + name;
+      bool link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+      if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !link) {
+        remove_tree(child);
+      } else if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveDirectoryW(child.c_str());
+      } else {
+        DeleteFileW(child.c_str());
+      }
+    } while (FindNextFileW(h, &fd));
+    FindClose(h);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
+class Tree {
+ public:
+  ~Tree() { remove_tree(raw_long(root())); }
+  std::string root() const { return tmp.path() + "\\walk"; }
+  test::TempDir tmp;
+};
+
+std::vector<std::string> paths(const ChunkPtr& chunk) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < chunk->size(); ++i) out.emplace_back(chunk->path(i));
+  return out;
+}
+
+bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+TEST(WinDirectorySource, WalksHangulHiddenAndLongPaths) {
+  Tree t;
+  const std::string root = t.root();
+  make_dir(root);
+  make_file(root + "\\한글 문서.txt");
+  make_dir(root + "\\Hidden");
+  make_file(root + "\\Hidden\\inside.txt");
+  ASSERT_TRUE(SetFileAttributesW(to_wide(root + "\\Hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  make_file(root + "\\shy.txt");
+  ASSERT_TRUE(SetFileAttributesW(to_wide(root + "\\shy.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+
+  std::string deep = root;
+  for (int i = 0; i < 8; ++i) {
+    deep += "\\" + std::string(40, static_cast<char>('a' + i));
+    make_dir(deep);
+  }
+  const std::string deep_file = deep + "\\deep.txt";
+  make_file(deep_file);
+  ASSERT_GT(deep_file.size(), static_cast<std::size_t>(MAX_PATH));
+
+  WinDirectorySource source;
+  WalkOptions o;
+  o.depth = 20;
+  ChunkPtr c = walk_root(source, root, o);
+  std::vector<std::string> found = paths(c);
+
+  ASSERT_FALSE(found.empty());
+  EXPECT_EQ(found[0], root);
+  EXPECT_EQ(entry_name(c->entry(0)), "walk");
+  EXPECT_TRUE(has(found, root + "\\shy.txt"));
+  EXPECT_FALSE(has(found, root + "\\Hidden"));
+  EXPECT_FALSE(has(found, root + "\\Hidden\\inside.txt"));
+  EXPECT_TRUE(has(found, deep_file));  // reported in its ordinary form
+
+  auto hangul = std::find(found.begin(), found.end(), root + "\\한글 문서.txt");
+  ASSERT_NE(hangul, found.end());
+  IndexEntry e = c->entry(static_cast<std::size_t>(hangul - found.begin()));
+  EXPECT_EQ(entry_name(e), "한글 문서.txt");
+  EXPECT_EQ(e.category, category::kDocuments);
+  EXPECT_EQ(e.initials, std::optional<std::string_view>("ㅎㄱ ㅁㅅ.txt"));
+
+  // root, shy.txt, the Hangul file, eight folders and the deep file.
+  EXPECT_EQ(c->size(), 12u);
+}
+
+// Wine lists paths beyond MAX_PATH even without the prefix, so the form itself
+// is checked here.
+TEST(WinDirectorySource, LongPathForm) {
+  struct Case {
+    const char* path;
+    const wchar_t* expected;
+  } cases[] = {
+      {"C:\\Users\\kim", L"\\\\?\\C:\\Users\\kim"},
+      {"c:\\", L"\\\\?\\c:\\"},
+      {"C:\\Data\\", L"\\\\?\\C:\\Data"},
+      {"C:\\자료\\보고서", L"\\\\?\\C:\\자료\\보고서"},
+      {"\\\\nas\\share", L"\\\\?\\UNC\\nas\\share\\"},
+      {"\\\\nas\\share\\docs\\", L"\\\\?\\UNC\\nas\\share\\docs"},
+      {"\\\\?\\C:\\x", L"\\\\?\\C:\\x"},
+      // Forms the prefix would take literally are cleaned up by the system first.
+      {"C:/Data/sub", L"\\\\?\\C:\\Data\\sub"},
+      {"C:\\Data\\..\\Other", L"\\\\?\\C:\\Other"},
+      {"C:\\Data\\.\\x", L"\\\\?\\C:\\Data\\x"},
+      {"\\\\nas\\share\\a\\..\\b", L"\\\\?\\UNC\\nas\\share\\b"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(long_path_form(c.path), c.expected) << c.path;
+}
+
+TEST(WinDirectorySource, StatOfRootsAndMissingPaths) {
+  WinDirectorySource source;
+  std::optional<DirItem> drive = source.stat("C:\\");
+  ASSERT_TRUE(drive);
+  EXPECT_TRUE(drive->is_dir);
+  EXPECT_FALSE(drive->is_symlink);
+  EXPECT_EQ(drive->name, "");
+  EXPECT_EQ(drive->path, "C:\\");
+
+  test::TempDir tmp;
+  std::optional<DirItem> folder = source.stat(tmp.path() + "\\");
+  ASSERT_TRUE(folder);
+  EXPECT_TRUE(folder->is_dir);
+  EXPECT_FALSE(folder->name.empty());
+  EXPECT_EQ(folder->name.find('\\'), std::string::npos);
+
+  EXPECT_FALSE(source.stat(tmp.path() + "\\missing"));
+  EXPECT_TRUE(walk_root(source, tmp.path() + "\\missing", WalkOptions{})->empty());
+
+  // A path the system has to clean up first still works.
+  EXPECT_TRUE(source.stat(tmp.path() + "\\.\\sub\\..\\"));
+}
+
+TEST(WinDirectorySource, LinksAreNotFollowed) {
+  Tree t;
+  const std::string root = t.root();
+  make_dir(root);
+  make_dir(root + "\\target");
+  make_file(root + "\\target\\x.txt");
+  std::wstring link = to_wide(root + "\\link");
+  CreateSymbolicLinkW(link.c_str(), to_wide(root + "\\target").c_str(),
+                      SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE);
+  DWORD attrs = GetFileAttributesW(link.c_str());
+  // Wine reports success without making anything; Windows without the right
+  // privilege refuses.
+  if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    GTEST_SKIP() << "symbolic links cannot be created here";
+  }
+
+  WinDirectorySource source;
+  std::vector<DirItem> items;
+  std::size_t unreadable = 0;
+  ASSERT_TRUE(source.list(root, items, unreadable));
+  auto it = std::find_if(items.begin(), items.end(), [](const DirItem& d) { return d.name == "link"; });
+  ASSERT_NE(it, items.end());
+  EXPECT_TRUE(it->is_symlink);
+
+  WalkOptions o;
+  o.depth = 5;
+  EXPECT_EQ(paths(walk_root(source, root, o)),
+            (std::vector<std::string>{root, root + "\\target", root + "\\target\\x.txt"}));
+}
+
+}  // namespace
+}  // namespace virtak

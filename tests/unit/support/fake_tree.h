@@ -1,0 +1,44 @@
+#pragma once
+// An in-memory directory tree for walk tests: Windows-style paths, listing
+// order as inserted, attributes, links, unreadable folders and entries.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "search/dir_walk.h"
+
+namespace virtak::test {
+
+class FakeTree : public DirectorySource {
+ public:
+  // Adds a folder or file (parents are created as plain folders).
+  FakeTree& dir(const std::string& path, std::uint32_t attributes = 0);
+  FakeTree& file(const std::string& path, std::uint32_t attributes = 0);
+  FakeTree& link(const std::string& path, bool to_dir = true);
+  // A folder that exists but cannot be listed.
+  FakeTree& unlistable(const std::string& path);
+  // A folder holding `count` entries that cannot be read.
+  FakeTree& unreadable_entries(const std::string& path, std::size_t count);
+  FakeTree& label(const std::string& root, const std::string& name);
+
+  std::optional<DirItem> stat(const std::string& path) override;
+  bool list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) override;
+  std::string display_name(const std::string& root) override;
+
+  // Number of list() calls, to show what the walk never opened.
+  std::size_t listings = 0;
+  std::vector<std::string> listed;
+
+ private:
+  struct Node {
+    DirItem item;
+    std::vector<std::string> children;  // paths, in insertion order
+    bool listable = true;
+    std::size_t unreadable = 0;
+  };
+  Node& ensure(const std::string& path, bool is_dir);
+  std::map<std::string, Node> nodes_;
+  std::map<std::string, std::string> labels_;
+};
+
+}  // namespace virtak::test
