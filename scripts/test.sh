@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything from nothing and runs every test: the native unit tests
-# (AddressSanitizer and UndefinedBehaviorSanitizer), then the Windows build's
-# unit and end-to-end tests under Wine in a virtual display.
+# (once with AddressSanitizer and UndefinedBehaviorSanitizer, once with
+# ThreadSanitizer), then the Windows build's unit and end-to-end tests under
+# Wine in a virtual display.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -31,6 +32,10 @@ build() {
 step "native build (ASan+UBSan)" build build/native -DVIRTAK_SANITIZE=address,undefined
 if [ $failed -eq 0 ]; then
   step "native tests" ctest --test-dir build/native --output-on-failure --timeout 600
+fi
+step "native build (TSan)" build build/tsan -DVIRTAK_SANITIZE=thread
+if [ "${results[-1]}" = "PASS  native build (TSan)" ]; then
+  step "native tests (TSan)" ctest --test-dir build/tsan --output-on-failure --timeout 600
 fi
 step "windows build" build build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
 if [ "${results[-1]}" = "PASS  windows build" ]; then

@@ -1,10 +1,15 @@
 #include "core/shell_win.h"
 
 #include "core/messages.h"
+#include "core/shell_requests.h"
 
 namespace virtak {
 
 std::atomic<HWND> SHELL_HWND{nullptr};
+
+void post_reload_hotkey() {
+  if (HWND hwnd = SHELL_HWND.load()) PostMessageW(hwnd, WM_RELOAD_HOTKEY, 0, 0);
+}
 
 void on_tray_command(HWND /*hwnd*/, unsigned id) {
   if (id == ID_QUIT) {

@@ -1,0 +1,54 @@
+#pragma once
+// Notices changes that the settings process writes to config.json and
+// applies them to the main process's shared record.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/channel.h"
+#include "core/config.h"
+#include "core/repaint.h"
+#include "core/shared_config.h"
+
+namespace virtak {
+
+// What differs between the running and the newly read settings.
+struct ConfigChange {
+  bool any = false;
+  bool reindex = false;  // index_folders, excluded_folders, max_depth or reindex_minutes
+  bool hotkey = false;
+};
+ConfigChange compare_configs(const Config& running, const Config& read);
+
+struct ConfigWatcherIo {
+  std::function<std::optional<std::int64_t>()> mtime;       // none when unreadable
+  std::function<std::optional<std::string>()> read_text;     // valid UTF-8, or none
+  std::function<Config()> defaults;                          // for keys the file lacks
+  std::function<void()> reload_hotkey;                       // posts to the shell window, if any
+  std::function<void(std::chrono::milliseconds)> sleep;
+};
+// The real file, clock and shell window.
+ConfigWatcherIo system_watcher_io();
+
+class ConfigWatcher {
+ public:
+  ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint, ConfigWatcherIo io);
+  // One poll (without the pause); true when the record was replaced.
+  bool poll();
+  // Pauses 800 ms between polls, for ever.
+  [[noreturn]] void run();
+
+ private:
+  SharedConfigPtr config_;
+  Sender<Signal> reindex_;
+  RepaintPtr repaint_;
+  ConfigWatcherIo io_;
+  std::optional<std::int64_t> last_mtime_;
+};
+
+// Starts the watcher as a detached thread.
+void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint);
+
+}  // namespace virtak

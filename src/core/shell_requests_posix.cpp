@@ -1,0 +1,8 @@
+// Native builds have no shell window; requests go nowhere.
+#include "core/shell_requests.h"
+
+namespace virtak {
+
+void post_reload_hotkey() {}
+
+}  // namespace virtak

@@ -1,0 +1,153 @@
+#include "search/indexer.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "core/unicode.h"
+#include "search/walk.h"
+
+namespace virtak {
+
+namespace {
+
+std::string strip_trailing_backslashes(std::string s) {
+  while (!s.empty() && s.back() == '\\') s.pop_back();
+  return s;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
+}
+
+// Whether walking `root` with `depth` lists the contents of `folder`: the
+// folder lies inside the root on a path boundary and no folder on the way
+// (the folder itself included) is pruned, excluded, a link or too deep.
+bool walk_covers(const std::string& root, const std::string& folder, std::uint64_t depth,
+                 const std::vector<std::string>& excluded, DirectorySource& source) {
+  std::string root_key = strip_trailing_backslashes(to_lower(root));
+  std::string folder_key = strip_trailing_backslashes(to_lower(folder));
+  if (folder_key == root_key) return true;
+  if (folder_key.size() <= root_key.size() + 1 || folder_key.compare(0, root_key.size(), root_key) != 0 ||
+      folder_key[root_key.size()] != '\\') {
+    return false;
+  }
+  // Walk down the folder's own spelling, component by component.
+  std::string base = strip_trailing_backslashes(root);
+  std::string rest = strip_trailing_backslashes(folder).substr(base.size() + 1);
+  std::uint64_t level = 0;
+  std::size_t start = 0;
+  while (start <= rest.size()) {
+    std::size_t cut = rest.find('\\', start);
+    std::string part = rest.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
+    start = cut == std::string::npos ? rest.size() + 1 : cut + 1;
+    if (part.empty()) continue;
+    base += '\\';
+    base += part;
+    ++level;
+    std::optional<DirItem> item = source.stat(base);
+    if (!item || !item->is_dir || item->is_symlink || !index_dir_filter(*item, excluded)) return false;
+  }
+  // The folder's own contents must be listed too.
+  return level < std::max<std::uint64_t>(depth, 1);
+}
+
+}  // namespace
+
+std::vector<IndexRoot> index_roots(const Config& config, const std::vector<std::string>& fixed_drive_roots,
+                                   const std::vector<DriveItem>& locations, DirectorySource& source) {
+  std::vector<IndexRoot> roots;
+  if (config.index_drives) {
+    for (const std::string& r : fixed_drive_roots) roots.push_back({r, false});
+  }
+  const std::vector<std::string> excluded = normalize_folder_paths(config.excluded_folders);
+  for (const std::string& folder : config.index_folders) {
+    std::string key = strip_trailing_backslashes(to_lower(folder));
+    if (std::find(excluded.begin(), excluded.end(), key) != excluded.end()) continue;
+    bool covered = false;
+    for (const IndexRoot& r : roots) {
+      if (!r.is_network && walk_covers(r.path, folder, config.max_depth, excluded, source)) {
+        covered = true;
+        break;
+      }
+    }
+    if (covered) continue;
+    roots.push_back({folder, folder.starts_with("\\\\")});
+  }
+  if (config.index_network) {
+    for (const DriveItem& loc : locations) {
+      bool listed = std::any_of(roots.begin(), roots.end(),
+                                [&](const IndexRoot& r) { return equal_ignoring_ascii_case(r.path, loc.path); });
+      if (!listed) roots.push_back({loc.path, true});
+    }
+  }
+  return roots;
+}
+
+std::chrono::minutes reindex_wait(std::uint32_t reindex_minutes) {
+  return std::chrono::minutes(std::max<std::uint32_t>(reindex_minutes, 5));
+}
+
+Indexer::Indexer(SharedIndexPtr index, SharedConfigPtr config, IndexerIo io)
+    : index_(std::move(index)), config_(std::move(config)), io_(std::move(io)) {}
+
+void Indexer::run_once() {
+  const Config cfg = config_->snapshot();
+  reindex_minutes_ = cfg.reindex_minutes;
+  if (io_.set_indexing) io_.set_indexing();
+
+  WalkOptions options;
+  options.excluded = normalize_folder_paths(cfg.excluded_folders);
+  options.now = io_.now;
+
+  AppCatalog catalog = io_.catalog ? io_.catalog() : AppCatalog{};
+  if (!catalog.entries) catalog.entries = IndexChunkBuilder().finish();
+  options.known_names = &catalog.known_names;
+  std::vector<ChunkPtr> chunks{catalog.entries};
+  std::uint64_t total = catalog.entries->size();
+  // Applications become searchable before the first walk has even begun.
+  if (first_run_) index_->publish(chunks);
+
+  std::vector<std::string> drives;
+  if (cfg.index_drives && io_.fixed_drive_roots) drives = io_.fixed_drive_roots();
+  std::vector<DriveItem> locations;
+  if (cfg.index_network && io_.network_locations) locations = io_.network_locations();
+  std::vector<IndexRoot> roots = index_roots(cfg, drives, locations, *io_.source);
+
+  std::vector<std::pair<std::string, std::uint64_t>> counts;
+  for (const IndexRoot& root : roots) {
+    if (total >= io_.max_entries) break;
+    if (io_.set_indexing_root) io_.set_indexing_root(root.path);
+    options.deadline = io_.now() + (root.is_network ? std::chrono::seconds(120) : std::chrono::seconds(900));
+    options.depth = root.is_network ? cfg.network_depth : cfg.max_depth;
+    options.max_entries = io_.max_entries - total;
+    ChunkPtr chunk = walk_root(*io_.source, root.path, options);
+    total += chunk->size();
+    counts.emplace_back(root.path, chunk->size());
+    chunks.push_back(std::move(chunk));
+    if (first_run_) index_->publish(chunks);
+  }
+  index_->publish(std::move(chunks));
+  if (io_.set_indexed) io_.set_indexed(std::move(counts), total);
+  first_run_ = false;
+  runs_.fetch_add(1);
+}
+
+void Indexer::run(Receiver<Signal> reindex) {
+  for (;;) {
+    run_once();
+    Signal s;
+    switch (reindex.recv_timeout(reindex_wait(reindex_minutes_), s)) {
+      case RecvStatus::Timeout:
+        break;
+      case RecvStatus::Disconnected:
+        return;
+      case RecvStatus::Ok:
+        // Signals sent in a burst collapse into one run.
+        std::this_thread::sleep_for(io_.settle);
+        reindex.drain();
+        break;
+    }
+  }
+}
+
+}  // namespace virtak

@@ -1,0 +1,35 @@
+#include "search/indexer_win.h"
+
+#include <windows.h>
+
+#include <thread>
+
+#include "core/status.h"
+#include "search/dir_source_win.h"
+
+namespace virtak {
+
+Sender<Signal> start_indexer(SharedIndexPtr index, SharedConfigPtr config) {
+  auto [tx, rx] = make_channel<Signal>();
+  std::thread([index = std::move(index), config = std::move(config), rx = std::move(rx)]() mutable {
+    // Indexing must not compete with the user's foreground work.
+    SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
+    WinDirectorySource source;
+    IndexerIo io;
+    io.source = &source;
+    io.fixed_drive_roots = [] {
+      std::vector<std::string> roots;
+      for (DriveItem& d : fixed_drives()) roots.push_back(std::move(d.path));
+      return roots;
+    };
+    io.network_locations = [] { return network_locations(); };
+    io.catalog = [] { return app_catalog(); };
+    io.set_indexing = status_set_indexing;
+    io.set_indexing_root = status_set_indexing_root;
+    io.set_indexed = status_set_indexed;
+    Indexer(std::move(index), std::move(config), std::move(io)).run(std::move(rx));
+  }).detach();
+  return std::move(tx);
+}
+
+}  // namespace virtak

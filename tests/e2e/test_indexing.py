@@ -1,0 +1,71 @@
+"""The background indexer of the running program and its status file."""
+import json
+import os
+import shutil
+
+from harness import VirtakTestCase, drive_c, settings_dir, wait_until
+
+FIXTURE = drive_c("fixture-index")
+SECOND = drive_c("fixture-second")
+
+
+def write_config(folders):
+    os.makedirs(settings_dir(), exist_ok=True)
+    config = {"index_drives": False, "index_network": False, "index_folders": folders, "excluded_folders": []}
+    with open(os.path.join(settings_dir(), "config.json"), "w", encoding="utf-8") as f:
+        json.dump(config, f, ensure_ascii=False, indent=2)
+
+
+def read_status():
+    try:
+        with open(os.path.join(settings_dir(), "status.json"), "rb") as f:
+            return json.loads(f.read().decode("utf-8"))
+    except (OSError, ValueError):
+        return None  # absent, or caught while being rewritten
+
+
+class IndexingTest(VirtakTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        for root in (FIXTURE, SECOND):
+            shutil.rmtree(root, ignore_errors=True)
+        # Big enough that the walk takes a while, so its progress is visible.
+        for d in range(50):
+            folder = os.path.join(FIXTURE, f"폴더{d:02}")
+            os.makedirs(folder)
+            for i in range(400):
+                open(os.path.join(folder, f"문서{i:03}.txt"), "w").close()
+        os.makedirs(os.path.join(SECOND, "sub"))
+        open(os.path.join(SECOND, "sub", "report.pdf"), "w").close()
+
+    @classmethod
+    def tearDownClass(cls):
+        for root in (FIXTURE, SECOND):
+            shutil.rmtree(root, ignore_errors=True)
+
+    def test_status_follows_runs_and_config_changes_start_a_new_one(self):
+        write_config(["C:\\fixture-index"])
+        self.start()
+        seen = []
+
+        def finished():
+            s = read_status()
+            if s is not None and s not in seen:
+                seen.append(s)
+            return s is not None and not s["indexing"] and s["roots"]
+
+        self.assertTrue(wait_until(finished, 120, interval=0.005), seen)
+        self.assertIn({"indexed_items": 0, "indexed_at": "", "indexing": True, "indexing_root": "C:\\fixture-index",
+                       "hotkey_ok": False, "roots": []}, seen)
+        final = seen[-1]
+        # The root, 50 folders and 20,000 files, plus the built-in entries.
+        self.assertEqual(final["roots"], [["C:\\fixture-index", 1 + 50 + 20000]])
+        self.assertGreaterEqual(final["indexed_items"], 1 + 50 + 20000 + 21)
+        self.assertRegex(final["indexed_at"], r"^\d{4}-\d\d-\d\d \d\d:\d\d$")
+        self.assertEqual(final["indexing_root"], "")
+
+        # The settings window changes the extra folders: a new run follows at
+        # once, long before the re-index interval.
+        write_config(["C:\\fixture-second"])
+        self.assertTrue(wait_until(lambda: (read_status() or {}).get("roots") == [["C:\\fixture-second", 3]], 30))
