@@ -37,6 +37,10 @@ step "native build (TSan)" build build/tsan -DVIRTAK_SANITIZE=thread
 if [ "${results[-1]}" = "PASS  native build (TSan)" ]; then
   step "native tests (TSan)" ctest --test-dir build/tsan --output-on-failure --timeout 600
 fi
+# Figures only: the benchmark never fails on them.
+step "benchmark (native release)" bash -c "cmake -S '$root' -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVIRTAK_SANITIZE= >/dev/null && cmake --build build/release --parallel $jobs --target search_bench >/dev/null \
+  && build/release/bin/search_bench"
 step "windows build" build build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
 if [ "${results[-1]}" = "PASS  windows build" ]; then
   step "windows tests (Wine)" scripts/wine-session.sh build/windows/wineprefix \

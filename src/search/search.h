@@ -1,0 +1,72 @@
+#pragma once
+// The search worker: answers the newest query from snapshots of the
+// configuration and the index, scoring the index on scoped threads.
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/channel.h"
+#include "core/config.h"
+#include "core/repaint.h"
+#include "core/shared_config.h"
+#include "online/results.h"
+#include "search/index.h"
+#include "search/indexer.h"
+#include "search/rows.h"
+#include "search/score.h"
+
+namespace virtak {
+
+inline constexpr std::size_t kWorkItemEntries = 65536;
+inline constexpr std::size_t kHitsBeforeCut = 4000;
+inline constexpr std::size_t kHitsAfterCut = 1500;
+
+// Processor count clamped to 2..12; 4 when the system reports none.
+std::size_t search_worker_count();
+std::size_t clamp_worker_count(std::size_t processors);
+
+// Every hit of the query over the chunks, in result order, before the limit
+// and the per-category caps (each scoring thread keeps at most its best
+// 1,500 whenever it holds more than 4,000).
+std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
+                                    const Config& config, std::size_t threads = search_worker_count());
+// The ranked hits cut to the result limit and the per-category caps.
+std::vector<EntryRef> limit_hits(const std::vector<ScoredEntry>& ranked, const std::vector<ChunkPtr>& chunks,
+                                 const Config& config);
+std::vector<EntryRef> search_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
+                                   const Config& config);
+
+// The online worker's entry points as the search worker sees them; without
+// them no query asks for online answers.
+struct OnlineHooks {
+  std::function<bool(std::string_view trimmed)> is_candidate;
+  std::function<std::optional<OnlineResults>(std::string_view trimmed)> cache_get;
+  Sender<std::string> request;
+};
+
+class SearchWorker {
+ public:
+  SearchWorker(SharedIndexPtr index, SharedConfigPtr config, std::shared_ptr<SearchOutputSlot> output,
+               RepaintPtr repaint, OnlineHooks online);
+  // Answers one query (the newest of those queued after `query`).
+  void answer(std::string query, Receiver<std::string>& rx);
+  // Until every sender of the query channel is gone.
+  void run(Receiver<std::string> rx);
+
+ private:
+  SharedIndexPtr index_;
+  SharedConfigPtr config_;
+  std::shared_ptr<SearchOutputSlot> output_;
+  RepaintPtr repaint_;
+  OnlineHooks online_;
+};
+
+// Starts the search worker thread (detached) and returns the query sender.
+Sender<std::string> start_workers(SharedIndexPtr index, SharedConfigPtr config,
+                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint);
+
+}  // namespace virtak
