@@ -34,6 +34,10 @@ export DISPLAY=:$display_no
 # One fresh prefix per run, shared by all tests of the run.
 rm -rf "$prefix"
 prepare_prefix "$prefix"
+# Without a window manager, hiding a managed window waits about two seconds
+# for X to withdraw it; unmanaged windows hide at once.
+"$wine_dir/wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+"$wine_dir/wineserver" -w
 # A persistent server keeps the many short test programs fast.
 "$wine_dir/wineserver" -p
 # Start the prefix's background services now, detached from our output:

@@ -65,8 +65,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   // Held for the life of the process and never closed.
   HANDLE mutex = CreateMutexW(nullptr, TRUE, kInstanceMutex);
   if (mutex != nullptr && GetLastError() != ERROR_ALREADY_EXISTS) {
-    run_search_window();
-    return 0;
+    // Without a window (no OpenGL) the process cannot serve the user.
+    return run_search_window() ? 0 : 1;
   }
   if (HWND hwnd = FindWindowW(kShellClass, nullptr)) {
     AllowSetForegroundWindow(ASFW_ANY);

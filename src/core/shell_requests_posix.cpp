@@ -4,5 +4,6 @@
 namespace virtak {
 
 void post_reload_hotkey() {}
+void show_balloon(std::string_view, std::string_view) {}
 
 }  // namespace virtak

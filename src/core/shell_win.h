@@ -1,17 +1,44 @@
 #pragma once
+// The main process's hidden shell window: notification icon, its menu and
+// balloons, the global hot key, the start-up timer, and the mailbox through
+// which other threads and processes reach the main process.
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/channel.h"
+#include "core/repaint.h"
+#include "core/shared_config.h"
+#include "core/shell_requests.h"
 
 namespace virtak {
 
 // The shell window; 0 until the shell thread has created it.
 extern std::atomic<HWND> SHELL_HWND;
+// The number of the registered "TaskbarCreated" message; 0 until registered.
+extern std::atomic<UINT> TASKBAR_CREATED_MSG;
+extern std::atomic<std::uint32_t> STARTUP_HIDE_TICKS;
 
-// Body of the shell-window thread: creates the hidden window and runs its
-// message loop.
+// Sets the process's Shared record (the first call wins) and runs the shell
+// window on a detached thread. Ends the process if the thread cannot start.
+void start_shell_thread(Sender<Signal> reindex_tx, RepaintPtr ui_context, SharedConfigPtr shared_config);
+
+// Body of the shell thread: creates the window, icon, timer and hot key, then
+// runs the message loop.
 void shell_thread_main();
 LRESULT CALLBACK shell_wnd_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+// Ids outside the menu's range (0 of a cancelled menu included) do nothing.
 void on_tray_command(HWND hwnd, unsigned id);
+// True when registered; otherwise hotkey_ok goes false and a balloon says why.
+bool register_hotkey(HWND hwnd);
+bool add_tray_icon(HWND hwnd);
+void remove_tray_icon(HWND hwnd);
+std::string tray_tooltip();
+// At most capacity - 1 units and a terminating 0; a surrogate pair is never cut.
+void copy_to_wide_buffer(wchar_t* field, std::size_t capacity, std::string_view text);
 
 }  // namespace virtak

@@ -1,9 +1,65 @@
 #pragma once
+// The search bar: the main process's one window, summoned by the hot key or
+// the notification icon and hidden after every action.
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "core/channel.h"
+#include "core/shared_config.h"
+#include "search/rows.h"
+#include "ui/search_controller.h"
+#include "ui/search_palette.h"
+#include "ui/window_runner_win.h"
 
 namespace virtak {
 
+// The window's state for the life of the process; the runner owns it.
+class SearchWindowApp : public WindowApp, public SearchHost {
+ public:
+  SearchWindowApp(WindowContext& ctx, Sender<std::string> query_tx, std::shared_ptr<SearchOutputSlot> output,
+                  SharedConfigPtr shared_config);
+
+  void pre_frame(WindowContext& ctx) override;
+  void frame(WindowContext& ctx) override;
+  Rgba8 clear_color() const override { return {0, 0, 0, 0}; }
+  void on_dpi_changed(WindowContext& ctx) override;
+
+  // SearchHost
+  void hide() override;
+  bool visible() override;
+  void open_settings() override;
+  void set_height(float height) override;
+  void cancel_close() override;
+  void apply_theme() override;
+  void activate(const ResultItem& item, bool alternative) override;
+
+  SearchController search;
+  SharedConfigPtr shared_config;
+  std::shared_ptr<SearchOutputSlot> output;
+  HWND hwnd = nullptr;
+  bool dark = true;
+  bool backdrop_blur = true;
+
+ private:
+  void draw_bar(const SearchPalette& palette);
+  void draw_rows(const SearchPalette& palette, std::optional<std::size_t>& clicked,
+                 std::optional<std::size_t>& double_clicked);
+
+  WindowContext* ctx_;
+  bool field_active_ = false;
+  bool clear_field_ = false;  // handed to the field's callback
+};
+
+// Palette flags and ImGui's look from the configuration.
+void apply_search_window_theme(SearchWindowApp& app);
+// What a result row stands for; the search is reset and the window hidden.
+void activate_result(SearchWindowApp& app, WindowContext& ctx, const ResultItem& item, bool alternative);
+
 // Runs the main process: every background thread and the search window.
-// Returns only if the window's event loop ends.
-void run_search_window();
+// Returns when the window's loop ends; false when the window could not be
+// made (the user has been told).
+bool run_search_window();
 
 }  // namespace virtak

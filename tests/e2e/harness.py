@@ -127,6 +127,11 @@ class VirtakTestCase(unittest.TestCase):
         self._started.append(p)
         return p
 
+    def start_inspector(self, *args):
+        """A long-running inspector command; returns it after its first report."""
+        p = self.start([str(a) for a in args], program="inspector.exe", stdout=subprocess.PIPE)
+        return p, json.loads(p.stdout.readline())
+
     def run_virtak(self, *args, timeout=60):
         return wine([exe()] + list(args), timeout=timeout, capture=False)
 

@@ -2,8 +2,9 @@
 import json
 import os
 import shutil
+import time
 
-from harness import VirtakTestCase, drive_c, settings_dir, wait_until
+from harness import VirtakTestCase, drive_c, inspector, settings_dir, wait_until
 
 FIXTURE = drive_c("fixture-index")
 SECOND = drive_c("fixture-second")
@@ -66,6 +67,11 @@ class IndexingTest(VirtakTestCase):
         self.assertEqual(final["indexing_root"], "")
 
         # The settings window changes the extra folders: a new run follows at
-        # once, long before the re-index interval.
+        # once, long before the re-index interval. The watcher starts with the
+        # window, after the first run may already have ended; let it take the
+        # file's starting time first.
+        self.wait_window("VirtakShellWnd", "Virtak Shell")
+        self.assertEqual(inspector("sync", "VirtakShellWnd", "-", 20000)[0], 0)
+        time.sleep(1)
         write_config(["C:\\fixture-second"])
         self.assertTrue(wait_until(lambda: (read_status() or {}).get("roots") == [["C:\\fixture-second", 3]], 30))

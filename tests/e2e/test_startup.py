@@ -81,6 +81,9 @@ class StartupOptionTest(VirtakTestCase):
 
 class SingleInstanceTest(VirtakTestCase):
     def test_first_start_runs_second_exits_quit_ends_first(self):
+        # With the hot key taken the first-run balloon waits, so the file
+        # keeps exactly what the first start wrote.
+        self.start_inspector("hold-hotkey", 2, 0x20, 30)
         first = self.start()
         self.wait_window("VirtakShellWnd", "Virtak Shell")
         # The defaults written at the first start, byte for byte.

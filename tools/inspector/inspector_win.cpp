@@ -9,6 +9,25 @@
 //                                    first WM_COMMAND it receives
 //   inspector resources EXE          icon groups, icons, manifest and
 //                                    version block of an executable
+//   inspector client CLASS TITLE     client-area size, its screen origin
+//                                    and the window's DPI
+//   inspector sync CLASS TITLE TIMEOUT_MS
+//                                    sends WM_NULL and reports whether the
+//                                    window's thread answered (it is then
+//                                    in its message loop)
+//   inspector hold-hotkey MODS VK SECONDS
+//                                    registers a global hot key, keeps it
+//                                    for SECONDS, then releases it
+//   inspector window CLASS TITLE MILLISECONDS [minimized]
+//                                    shows a captioned 400x300 window at
+//                                    (50, 60) for MILLISECONDS, then
+//                                    reports its rectangle, styles and state
+//   inspector workarea               work area of the monitor under the
+//                                    cursor
+//   inspector chars CLASS TITLE HEX  posts WM_CHAR for each UTF-16 unit,
+//                                    given as hex numbers joined by commas
+//                                    (Wine may not pass non-ASCII arguments
+//                                    through unchanged)
 // CLASS or TITLE "-" means any.
 #include <windows.h>
 
@@ -137,6 +156,52 @@ int host(const std::wstring& cls, DWORD timeout_ms) {
   return 1;
 }
 
+int client(HWND h) {
+  if (h == nullptr) {
+    std::printf("{\"found\":false}\n");
+    return 1;
+  }
+  RECT r{};
+  GetClientRect(h, &r);
+  POINT origin{0, 0};
+  ClientToScreen(h, &origin);
+  std::printf("{\"found\":true,\"client\":[%ld,%ld],\"origin\":[%ld,%ld],\"dpi\":%u}\n", r.right - r.left,
+              r.bottom - r.top, origin.x, origin.y, GetDpiForWindow(h));
+  return 0;
+}
+
+int workarea() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  if (!GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info)) {
+    std::printf("{\"error\":\"no monitor\"}\n");
+    return 1;
+  }
+  const RECT& w = info.rcWork;
+  std::printf("{\"work\":[%ld,%ld,%ld,%ld]}\n", w.left, w.top, w.right, w.bottom);
+  return 0;
+}
+
+int chars(HWND h, const std::wstring& hex_units) {
+  if (h == nullptr) {
+    std::printf("{\"found\":false}\n");
+    return 1;
+  }
+  int posted = 0;
+  const wchar_t* p = hex_units.c_str();
+  while (*p != L'\0') {
+    wchar_t* end = nullptr;
+    unsigned long unit = std::wcstoul(p, &end, 16);
+    if (end == p) break;
+    if (PostMessageW(h, WM_CHAR, static_cast<WPARAM>(unit), 1)) ++posted;
+    p = *end == L',' ? end + 1 : end;
+  }
+  std::printf("{\"posted\":%d}\n", posted);
+  return posted > 0 ? 0 : 1;
+}
+
 using nlohmann::json;
 
 std::string resource_bytes(HMODULE m, LPCWSTR type, LPCWSTR name, WORD lang) {
@@ -247,6 +312,62 @@ int resources(const std::wstring& exe) {
   return 0;
 }
 
+int sync(HWND h, DWORD timeout_ms) {
+  DWORD_PTR result = 0;
+  bool answered = h != nullptr && SendMessageTimeoutW(h, WM_NULL, 0, 0, SMTO_NORMAL, timeout_ms, &result) != 0;
+  std::printf("{\"answered\":%s}\n", answered ? "true" : "false");
+  return answered ? 0 : 1;
+}
+
+// Keeps the message queue serviced while waiting.
+void pump_for(DWORD ms) {
+  DWORD end = GetTickCount() + ms;
+  for (;;) {
+    LONG left = static_cast<LONG>(end - GetTickCount());
+    if (left <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left), QS_ALLINPUT);
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+  }
+}
+
+int hold_hotkey(UINT mods, UINT vk, DWORD seconds) {
+  BOOL ok = RegisterHotKey(nullptr, 1, mods, vk);
+  DWORD error = ok ? 0 : GetLastError();
+  std::printf("{\"registered\":%s,\"error\":%lu}\n", ok ? "true" : "false", error);
+  std::fflush(stdout);
+  if (!ok) return 1;
+  pump_for(seconds * 1000);
+  UnregisterHotKey(nullptr, 1);
+  std::printf("{\"released\":true}\n");
+  return 0;
+}
+
+int show_window(const std::wstring& cls, const std::wstring& title, DWORD ms, bool minimized) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = cls.c_str();
+  RegisterClassW(&wc);
+  HWND h = CreateWindowExW(0, cls.c_str(), title.c_str(), WS_OVERLAPPEDWINDOW, 50, 60, 400, 300, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+  if (h == nullptr) return 2;
+  ShowWindow(h, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNOACTIVATE);
+  DWORD pid = GetCurrentProcessId();
+  std::printf("{\"window\":true,\"pid\":%lu}\n", pid);
+  std::fflush(stdout);
+  pump_for(ms);
+  RECT r{};
+  GetWindowRect(h, &r);
+  std::printf("{\"rect\":[%ld,%ld,%ld,%ld],\"style\":%ld,\"exstyle\":%ld,\"visible\":%s,\"iconic\":%s}\n",
+              r.left, r.top, r.right, r.bottom, GetWindowLongW(h, GWL_STYLE), GetWindowLongW(h, GWL_EXSTYLE),
+              IsWindowVisible(h) ? "true" : "false", IsIconic(h) ? "true" : "false");
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -284,8 +405,19 @@ int wmain(int argc, wchar_t** argv) {
     return ok ? 0 : 1;
   }
   if (a.size() == 2 && a[0] == L"keys") return keys(a[1]);
+  if (a.size() == 3 && a[0] == L"client") return client(find(a[1], a[2]));
   if (a.size() == 2 && a[0] == L"resources") return resources(a[1]);
   if (a.size() == 3 && a[0] == L"host") return host(a[1], static_cast<DWORD>(num(a[2])));
-  std::fprintf(stderr, "usage: inspector find|wait|post|keys|host|resources ...\n");
+  if (a.size() == 4 && a[0] == L"sync") return sync(find(a[1], a[2]), static_cast<DWORD>(num(a[3])));
+  if (a.size() == 4 && a[0] == L"hold-hotkey") {
+    return hold_hotkey(static_cast<UINT>(num(a[1])), static_cast<UINT>(num(a[2])), static_cast<DWORD>(num(a[3])));
+  }
+  if ((a.size() == 4 || (a.size() == 5 && a[4] == L"minimized")) && a[0] == L"window") {
+    return show_window(a[1], a[2], static_cast<DWORD>(num(a[3])), a.size() == 5);
+  }
+  if (a.size() == 1 && a[0] == L"workarea") return workarea();
+  if (a.size() == 4 && a[0] == L"chars") return chars(find(a[1], a[2]), a[3]);
+  std::fprintf(stderr, "usage: inspector find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
+               "chars ...\n");
   return 2;
 }

@@ -1,0 +1,164 @@
+#include "core/window_control_win.h"
+
+#include <cwchar>
+#include <iterator>
+#include <string>
+
+#include "core/messages.h"
+#include "core/placement.h"
+#include "core/shared_state.h"
+
+namespace virtak {
+
+std::atomic<HWND> SEARCH_HWND{nullptr};
+
+namespace {
+
+constexpr wchar_t kSearchTitle[] = L"Virtak";
+constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
+constexpr LONG kFrameBits = 0xCB0000;  // caption, system menu, minimise and maximise boxes
+
+BOOL CALLBACK match_search_window(HWND hwnd, LPARAM out) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  if (pid != GetCurrentProcessId()) return TRUE;
+  // Reads the stored title without sending WM_GETTEXT to the owner thread.
+  wchar_t title[std::size(kSearchTitle) + 1] = {};
+  int n = InternalGetWindowText(hwnd, title, static_cast<int>(std::size(title)));
+  if (n == static_cast<int>(std::size(kSearchTitle)) - 1 && std::wcscmp(title, kSearchTitle) == 0) {
+    *reinterpret_cast<HWND*>(out) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// Only this process's windows count: an Explorer window showing the settings
+// folder is titled "Virtak" too and must never be moved or restyled.
+HWND search_window() {
+  HWND hwnd = SEARCH_HWND.load();
+  if (hwnd != nullptr) return hwnd;
+  HWND found = nullptr;
+  EnumWindows(match_search_window, reinterpret_cast<LPARAM>(&found));
+  // A handle the creation step stored meanwhile wins over this lookup.
+  HWND expected = nullptr;
+  if (!SEARCH_HWND.compare_exchange_strong(expected, found)) return expected;
+  return found;
+}
+
+void take_foreground(HWND hwnd) {
+  HWND foreground = GetForegroundWindow();
+  DWORD self = GetCurrentThreadId();
+  DWORD other = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
+  if (other != 0 && other != self) {
+    // Sharing the foreground thread's input state lets SetForegroundWindow through.
+    BOOL attached = AttachThreadInput(self, other, TRUE);
+    BringWindowToTop(hwnd);
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+    if (attached) AttachThreadInput(self, other, FALSE);
+  } else {
+    BringWindowToTop(hwnd);
+    SetForegroundWindow(hwnd);
+    SetActiveWindow(hwnd);
+  }
+}
+
+std::wstring module_path() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      return path;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+}
+
+void post_to_shell(UINT msg, WPARAM wparam, bool* found = nullptr) {
+  HWND hwnd = FindWindowW(kShellClass, nullptr);
+  if (found != nullptr) *found = hwnd != nullptr;
+  if (hwnd != nullptr) PostMessageW(hwnd, msg, wparam, 0);
+}
+
+}  // namespace
+
+void set_search_hwnd(HWND hwnd) { SEARCH_HWND.store(hwnd); }
+
+void show_search_window() {
+  HWND hwnd = search_window();
+  if (hwnd == nullptr) return;
+  SUMMON_COUNT.fetch_add(1);
+
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  MONITORINFO info{};
+  info.cbSize = sizeof(info);
+  GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info);
+  RECT rect{};
+  GetWindowRect(hwnd, &rect);
+  LONG style = GetWindowLongW(hwnd, GWL_STYLE);
+
+  ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+  ScreenPoint at = search_window_position(work, rect.right - rect.left);
+
+  if (style & kFrameBits) {
+    // The toolkit may have given the window a frame; the bar has none.
+    SetWindowLongW(hwnd, GWL_STYLE, style & ~kFrameBits);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  SetWindowPos(hwnd, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+  take_foreground(hwnd);
+
+  // The window's next frame sees the new summon count and resets itself.
+  if (const Shared* s = shared(); s != nullptr && s->ui_context) s->ui_context->request();
+}
+
+void hide_search_window() {
+  if (HWND hwnd = search_window()) ShowWindow(hwnd, SW_HIDE);
+}
+
+bool search_window_visible() {
+  HWND hwnd = search_window();
+  return hwnd != nullptr && IsWindowVisible(hwnd);
+}
+
+bool focus_settings_window() {
+  HWND hwnd = FindWindowW(nullptr, kSettingsTitle);
+  if (hwnd == nullptr) return false;
+  ShowWindow(hwnd, SW_RESTORE);
+  SetForegroundWindow(hwnd);
+  return true;
+}
+
+void open_settings() {
+  if (focus_settings_window()) return;
+  std::wstring path = module_path();
+  if (path.empty()) return;
+  // The path is the application name, so a path with spaces can never be
+  // read as a different program; the command line quotes it for argv.
+  std::wstring command = L"\"" + path + L"\" --settings";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION process{};
+  if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
+}
+
+void request_quit() { post_to_shell(WM_COMMAND, ID_QUIT); }
+
+bool request_reindex() {
+  bool found = false;
+  post_to_shell(WM_REINDEX, 0, &found);
+  return found;
+}
+
+void enter_background_mode() { SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN); }
+
+}  // namespace virtak

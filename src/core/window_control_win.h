@@ -1,0 +1,28 @@
+#pragma once
+// Showing, placing and hiding the search window, and the small requests
+// that cross threads or processes (settings window, quit, re-index).
+#include <windows.h>
+
+#include <atomic>
+
+namespace virtak {
+
+// The search window; null until the creation step stores it.
+extern std::atomic<HWND> SEARCH_HWND;
+
+void set_search_hwnd(HWND hwnd);
+// Counts a summon, places the window on the monitor under the cursor, shows
+// it topmost, takes the foreground and asks the window to draw.
+void show_search_window();
+void hide_search_window();
+bool search_window_visible();
+
+// Brings an open settings window forward, or starts one.
+void open_settings();
+bool focus_settings_window();
+// Posted to the running main process's shell window, never sent.
+void request_quit();
+bool request_reindex();
+void enter_background_mode();
+
+}  // namespace virtak

@@ -1,0 +1,29 @@
+#pragma once
+// The search window's colours, chosen each frame from two flags.
+#include "core/config.h"
+#include "ui/premultiplied.h"
+
+namespace virtak {
+
+// Translucent colours are stored premultiplied by their alpha.
+struct SearchPalette {
+  Rgba8 background;
+  Rgba8 text;
+  Rgba8 weak_text;
+  Rgba8 accent;
+  Rgba8 white;
+  Rgba8 faint;
+  Rgba8 muted;
+  Rgba8 red;
+  Rgba8 blue;
+  bool dark = true;
+};
+
+// `blur`: the window backdrop shows through a translucent background.
+SearchPalette search_palette(bool dark, bool blur);
+
+// Whether the configuration asks for the dark look. The system's own
+// setting is not read: System counts as dark.
+bool search_theme_dark(const Config& config);
+
+}  // namespace virtak

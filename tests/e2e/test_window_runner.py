@@ -1,0 +1,149 @@
+"""The window runner, through the test-only window_demo program: size, typing,
+keys taken before the text field, close requests and drawing only on demand."""
+import json
+import os
+import shutil
+import subprocess
+import time
+
+from harness import VirtakTestCase, artifacts_dir, drive_c, inspector, wait_until
+
+TITLE = "VirtakRunnerDemo"
+STATE_DIR = drive_c("runner-demo")
+STATE = os.path.join(STATE_DIR, "state.json")
+BACKGROUND = (24, 24, 25)  # the demo's bar colour as stored, premultiplied (30, 30, 32) at alpha 200
+
+
+def read_state():
+    try:
+        with open(STATE, encoding="utf-8") as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True, timeout=30)
+
+
+def pixel(shot, x, y):
+    out = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                         capture_output=True, text=True, timeout=30).stdout
+    rgb = out.splitlines()[-1].split("(")[1].split(")")[0].split(",")
+    return tuple(int(float(v)) for v in rgb[:3])
+
+
+def brightest(shot, x, y, w, h):
+    out = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray",
+                          "-format", "%[fx:maxima]", "info:"], capture_output=True, text=True, timeout=30).stdout
+    return float(out)
+
+
+class WindowRunnerTest(VirtakTestCase):
+    def setUp(self):
+        super().setUp()
+        shutil.rmtree(STATE_DIR, ignore_errors=True)
+        os.makedirs(STATE_DIR)
+
+    def wait_state(self, predicate, timeout=15):
+        seen = []
+
+        def met():
+            s = read_state()
+            if s is not None:
+                seen[:] = [s]
+            return s is not None and predicate(s)
+
+        self.assertTrue(wait_until(met, timeout), seen)
+        return seen[0]
+
+    def check_drawing(self, name, origin, min_text_brightness):
+        shot = os.path.join(artifacts_dir(), name)
+        subprocess.run(["import", "-window", "root", shot], check=True, timeout=60)
+        x0, y0 = origin
+        for dx, dy in ((2, 2), (717, 53)):
+            got = pixel(shot, x0 + dx, y0 + dy)
+            self.assertTrue(all(abs(a - b) <= 2 for a, b in zip(got, BACKGROUND)), (name, dx, dy, got))
+        self.assertGreater(brightest(shot, x0 + 52, y0 + 18, 60, 20), min_text_brightness, f"{name}: no text")
+
+    def test_bar_typing_keys_close_and_repaints(self):
+        self.start(["C:\\runner-demo\\state.json"], program="window_demo.exe")
+        self.wait_window(title=TITLE, state="visible")
+        code, client = inspector("client", "-", TITLE)
+        self.assertEqual(code, 0, client)
+        self.assertEqual(client["dpi"], 96)
+        self.assertEqual(client["client"], [720, 56])
+        self.assertEqual(self.wait_state(lambda s: s["frames"] > 0)["inner"], [720.0, 56.0])
+
+        ids = xdotool("search", "--name", TITLE).stdout.split()
+        self.assertTrue(ids, "no X window for the demo")
+        xdotool("windowfocus", "--sync", ids[0])
+        self.wait_state(lambda s: s["focused"] and s["field_active"])
+
+        xdotool("type", "--delay", "40", "hello")
+        self.wait_state(lambda s: s["text"] == "hello")
+        # Enter matches with Shift or Alt held, never with Ctrl; none reaches the field.
+        for combo in ("Return", "alt+Return", "shift+Return", "ctrl+Return"):
+            xdotool("key", combo)
+        self.wait_state(lambda s: s["enter"] == 3 and s["ctrl_enter"] == 1)
+        xdotool("type", "--delay", "40", " world")
+        state = self.wait_state(lambda s: s["text"] == "hello world")
+        self.assertTrue(state["field_active"])
+        self.assertEqual(state["leaked"], 0)
+
+        time.sleep(0.5)
+        self.check_drawing("window_runner.png", client["origin"], 0.8)
+
+        inspector("post", "-", TITLE, 0x0010, 0, 0)  # WM_CLOSE
+        self.wait_state(lambda s: s["close_requests"] == 1)
+        time.sleep(0.3)
+        self.assertTrue(inspector("find", "-", TITLE)[1]["visible"])
+
+        # Nothing happens, so nothing is drawn.
+        time.sleep(0.5)
+        before = read_state()["frames"]
+        time.sleep(1.5)
+        idle = read_state()["frames"] - before
+        self.assertLessEqual(idle, 1)
+
+        # Another thread's requests every 500 ms bring frames.
+        xdotool("key", "F5")
+        ticking = self.wait_state(lambda s: s["ticker"] and s["ticks"] >= 2)
+        later = self.wait_state(lambda s: s["ticks"] >= ticking["ticks"] + 4)
+        self.assertGreaterEqual(later["frames"] - ticking["frames"], 3, (ticking, later))
+        xdotool("key", "F6")
+        self.wait_state(lambda s: not s["ticker"])
+
+        # A frame's request for a repaint 250 ms later, renewed by every frame.
+        xdotool("key", "F7")
+        pulsing = self.wait_state(lambda s: s["pulse"])
+        time.sleep(1.5)
+        pulsed = read_state()["frames"] - pulsing["frames"]
+        self.assertGreaterEqual(pulsed, 3)
+        xdotool("key", "F7")
+        self.wait_state(lambda s: not s["pulse"])
+        time.sleep(0.5)
+        before = read_state()["frames"]
+        time.sleep(1)
+        self.assertLessEqual(read_state()["frames"] - before, 1)
+        print(f"frames: {idle} over an idle 1.5 s, {later['frames'] - ticking['frames']} for "
+              f"{later['ticks'] - ticking['ticks']} requests from another thread, {pulsed} in 1.5 s of "
+              f"repaints 250 ms after each frame")
+
+        xdotool("key", "Escape")
+        self.wait_state(lambda s: s["text"] == "" and s["visible"])
+        xdotool("key", "Escape")
+        self.wait_window(title=TITLE, state="hidden")
+        self.assertEqual(read_state()["leaked"], 0)
+
+    def test_old_opengl_gets_the_fixed_function_backend(self):
+        os.environ["MESA_GL_VERSION_OVERRIDE"] = "2.1"
+        try:
+            self.start(["C:\\runner-demo\\state.json"], program="window_demo.exe")
+        finally:
+            del os.environ["MESA_GL_VERSION_OVERRIDE"]
+        self.wait_window(title=TITLE, state="visible")
+        self.assertEqual(self.wait_state(lambda s: s["frames"] > 0)["renderer"], "imgui_impl_opengl2")
+        time.sleep(0.5)
+        # The field's grey hint is the brightest thing drawn.
+        self.check_drawing("window_runner_gl2.png", inspector("client", "-", TITLE)[1]["origin"], 0.35)
