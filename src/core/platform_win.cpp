@@ -125,3 +125,18 @@ LocalTime local_time_now() {
 }
 
 }  // namespace virtak
+
+#include "core/time_text.h"
+
+namespace virtak {
+
+std::optional<LocalTime> filetime_to_local(std::uint64_t filetime) {
+  FILETIME ft{static_cast<DWORD>(filetime), static_cast<DWORD>(filetime >> 32)};
+  SYSTEMTIME utc{}, local{};
+  if (!FileTimeToSystemTime(&ft, &utc) || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) {
+    return std::nullopt;
+  }
+  return LocalTime{local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute, local.wSecond};
+}
+
+}  // namespace virtak

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/platform.h"
@@ -13,5 +14,16 @@ std::int64_t unix_now();
 std::string format_timestamp(const LocalTime& t);
 // The local time now in that form.
 std::string local_timestamp();
+
+// "2025년 3월 7일 오후 2:05": the Korean date and twelve-hour time.
+std::string korean_datetime(const LocalTime& t);
+
+// A FILETIME (100 ns units since 1601-01-01 UTC) in the local time zone;
+// none when the system cannot convert it.
+std::optional<LocalTime> filetime_to_local(std::uint64_t filetime);
+// The Korean text of a FILETIME; empty when it cannot be converted.
+std::string format_filetime(std::uint64_t filetime);
+// The same for Unix seconds; empty when the value is beyond the calendar.
+std::string format_unix_time(std::uint64_t seconds);
 
 }  // namespace virtak
