@@ -4,26 +4,13 @@
 
 #include <string>
 
+#include "core/module_path_win.h"
 #include "core/wide_win.h"
 
 namespace virtak {
 namespace {
 
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-std::wstring executable_path() {
-  std::wstring buf(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return {};
-    if (n < buf.size()) {
-      buf.resize(n);
-      return buf;
-    }
-    if (buf.size() >= 32768) return {};
-    buf.resize(buf.size() * 2);
-  }
-}
 
 }  // namespace
 
@@ -36,7 +23,7 @@ void set_autostart(bool on) {
   RegDeleteValueW(key, L"Yorrendaile");
   RegDeleteValueW(key, L"Morvalinte");
   if (on) {
-    std::wstring path = executable_path();
+    std::wstring path = module_path();
     if (!path.empty()) {
       // Unpaired surrogates become U+FFFD, as everywhere else.
       std::wstring value = L"\"" + to_wide(from_wide(path)) + L"\"";

@@ -19,10 +19,6 @@ constexpr std::array<bool Categories::*, kCategoryCount> kCategoryMembers = {
     &Categories::spreadsheets, &Categories::presentations, &Categories::images,   &Categories::videos,
     &Categories::music,      &Categories::folders,       &Categories::other,      &Categories::web};
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
-}
-
 bool read_theme(const Json& j, Theme& out) {
   auto by_name = [&](std::string_view name) {
     for (Theme t : {Theme::System, Theme::Dark, Theme::Light}) {

@@ -19,15 +19,6 @@ std::string with_drive_part(std::string_view name, std::string_view root) {
   return out;
 }
 
-char fold_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ascii_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold_ascii(a[i]) != fold_ascii(b[i])) return false;
-  }
-  return true;
-}
 
 // ---- Windows path components ----
 
@@ -244,7 +235,7 @@ std::optional<std::string> shell_link_target(std::string_view b, const AnsiDecod
 bool add_network_location(std::vector<DriveItem>& list, std::string target, std::string_view entry_name) {
   if (target.size() <= 2 && !target.starts_with("\\\\")) return false;
   for (const DriveItem& item : list) {
-    if (equal_ascii_folded(item.path, target)) return false;
+    if (equal_ignoring_ascii_case(item.path, target)) return false;
   }
   list.push_back({std::move(target), network_location_label(entry_name)});
   return true;

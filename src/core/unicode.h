@@ -42,6 +42,8 @@ inline bool is_alphanumeric(char32_t cp) { return is_alphabetic(cp) || is_numeri
 std::string to_lower(std::string_view s);
 // ASCII letters only; every other byte unchanged.
 std::string ascii_lower(std::string_view s);
+// Equal length and equal bytes once ASCII letters are folded.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
 
 // White_Space trim and split.
 std::string_view trim(std::string_view s);

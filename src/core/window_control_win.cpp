@@ -1,10 +1,13 @@
 #include "core/window_control_win.h"
 
+#include "core/module_path_win.h"
+
 #include <cwchar>
 #include <iterator>
 #include <string>
 
 #include "core/messages.h"
+#include "core/module_path_win.h"
 #include "core/placement.h"
 #include "core/shared_state.h"
 
@@ -60,20 +63,6 @@ void take_foreground(HWND hwnd) {
     BringWindowToTop(hwnd);
     SetForegroundWindow(hwnd);
     SetActiveWindow(hwnd);
-  }
-}
-
-std::wstring module_path() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (n == 0) return {};
-    if (n < path.size()) {
-      path.resize(n);
-      return path;
-    }
-    if (path.size() >= 32768) return {};
-    path.resize(path.size() * 2);
   }
 }
 

@@ -15,10 +15,6 @@ std::string strip_trailing_backslashes(std::string s) {
   return s;
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && ascii_lower(a) == ascii_lower(b);
-}
-
 // Whether walking `root` with `depth` lists the contents of `folder`: the
 // folder lies inside the root on a path boundary and no folder on the way
 // (the folder itself included) is pruned, excluded, a link or too deep.
