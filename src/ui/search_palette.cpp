@@ -31,6 +31,4 @@ SearchPalette search_palette(bool dark, bool blur) {
   };
 }
 
-bool search_theme_dark(const Config& config) { return config.theme != Theme::Light; }
-
 }  // namespace virtak

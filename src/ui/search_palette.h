@@ -1,6 +1,5 @@
 #pragma once
 // The search window's colours, chosen each frame from two flags.
-#include "core/config.h"
 #include "ui/premultiplied.h"
 
 namespace virtak {
@@ -21,9 +20,5 @@ struct SearchPalette {
 
 // `blur`: the window backdrop shows through a translucent background.
 SearchPalette search_palette(bool dark, bool blur);
-
-// Whether the configuration asks for the dark look. The system's own
-// setting is not read: System counts as dark.
-bool search_theme_dark(const Config& config);
 
 }  // namespace virtak

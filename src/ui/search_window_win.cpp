@@ -8,16 +8,23 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include "core/appearance_win.h"
 #include "core/autostart_win.h"
 #include "core/config.h"
 #include "core/config_watcher.h"
+#include "core/icon_loader_win.h"
 #include "core/repaint.h"
 #include "core/shared_state.h"
 #include "core/shell_win.h"
 #include "core/window_control_win.h"
 #include "search/indexer_win.h"
 #include "search/search.h"
+#include "ui/file_info_win.h"
 #include "ui/fonts_win.h"
+#include "ui/preview_pane_win.h"
+#include "ui/gl_texture_win.h"
+#include "ui/result_list_win.h"
+#include "ui/search_theme.h"
 
 namespace virtak {
 namespace {
@@ -66,6 +73,7 @@ SearchWindowApp::SearchWindowApp(WindowContext& ctx, Sender<std::string> query_t
       shared_config(std::move(config)),
       output(std::move(output_slot)),
       hwnd(ctx.hwnd()),
+      file_info(read_file_info, [repaint = ctx.repaint_handle()] { repaint->request(); }),
       ctx_(&ctx) {
   ImGuiIO& io = ImGui::GetIO();
   // Frames are drawn only on demand, so a blinking caret would stall.
@@ -94,7 +102,12 @@ void SearchWindowApp::pre_frame(WindowContext& ctx) {
   ctx_ = &ctx;
   release_uploaded_font_pixels();
   SearchSignals signals{SUMMON_COUNT.load(), CONFIG_GENERATION.load(), ctx.close_requested()};
-  search.poll(signals, *this);
+  if (search.poll(signals, *this)) file_info.clear();
+}
+
+void SearchWindowApp::on_exit(WindowContext&) {
+  for (auto& [key, texture] : icon_textures) delete_texture(texture);
+  icon_textures.clear();
 }
 
 void SearchWindowApp::on_dpi_changed(WindowContext& ctx) {
@@ -143,6 +156,7 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
                            ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_EscapeClearsAll,
                            query_field_callback, &clear_field_);
   field_active_ = ImGui::IsItemActive();
+  if (field_active_) draw_caret(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
   // An inactive field shows the query as it is; nothing is left to clear.
   if (!field_active_) clear_field_ = false;
   ImGui::PopStyleColor(2);
@@ -150,43 +164,20 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
   ImGui::PopFont();
 }
 
-void SearchWindowApp::draw_rows(const SearchPalette& palette, std::optional<std::size_t>& clicked,
-                                std::optional<std::size_t>& double_clicked) {
-  const float k = ctx_->dpi_scale();
-  const std::vector<ResultRow>& rows = search.rows();
+// ImGui 1.90 has no caret colour or width. Where it drew its one-pixel
+// caret it also left the position for the input method (one pixel to the
+// left, at the text top), so the caret is painted there again, wider and in
+// the accent, covering the original.
+void SearchWindowApp::draw_caret(ImVec2 field_min, ImVec2 field_max) {
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  if (!g.PlatformImeData.WantVisible) return;
+  const ImVec2 at = g.PlatformImeData.InputPos;
+  const float x = at.x + 1.0f;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  ImFont* label_font = ui_font(12, true);
-  ImFont* title_font = ui_font(14);
-  const float label_px = ui_pixels(12), title_px = ui_pixels(14);
-  ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const ResultRow& row = rows[i];
-    const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
-    ImGui::PushID(static_cast<int>(i));
-    if (row.label) {
-      ImVec2 band = ImGui::GetCursorScreenPos();
-      ImGui::Dummy(ImVec2(width, 27 * k));
-      dl->AddText(label_font, label_px, ImVec2(band.x + 18 * k, band.y + 27 * k - 6 * k - label_px),
-                  col(palette.weak_text), row.label->c_str());
-    }
-    ImGui::InvisibleButton("##row", ImVec2(width, 30 * k));
-    if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) clicked = i;
-    if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) double_clicked = i;
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    const float cy = (min.y + max.y) / 2;
-    const bool is_selected = i == search.selected;
-    if (is_selected) {
-      dl->AddRectFilled(ImVec2(min.x + 8 * k, min.y + 1 * k), ImVec2(max.x - 8 * k, max.y - 1 * k),
-                        col(palette.accent), 6 * k);
-      if (search.scroll_to_selected) ImGui::ScrollToItem(ImGuiScrollFlags_KeepVisibleEdgeY);
-    }
-    const std::string title = result_title(row.item);
-    const ImVec4 clip(min.x + 50 * k, min.y, max.x - 16 * k, max.y);
-    dl->AddText(title_font, title_px, ImVec2(min.x + 50 * k, cy - title_px / 2),
-                col(is_selected ? palette.white : palette.text), title.c_str(), nullptr, 0.0f, &clip);
-    ImGui::PopID();
-  }
-  ImGui::PopStyleVar();
+  dl->PushClipRect(field_min, field_max, true);
+  dl->AddRectFilled(ImVec2(x, at.y + 0.5f), ImVec2(x + caret_width * ctx_->dpi_scale(), at.y + g.FontSize - 1.5f),
+                    col(caret_color));
+  dl->PopClipRect();
 }
 
 void SearchWindowApp::frame(WindowContext& ctx) {
@@ -241,23 +232,29 @@ void SearchWindowApp::frame(WindowContext& ctx) {
   ImGui::SetCursorScreenPos(ImVec2(left, list_top + 4 * k));
   if (ImGui::BeginChild("##list", ImVec2(list_right - left, std::max(bottom - 4 * k - (list_top + 4 * k), 1.0f)),
                         ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) {
-    draw_rows(palette, clicked, double_clicked);
+    draw_result_list(*this, search.rows(), palette, show_preview, clicked, double_clicked);
   }
   ImGui::EndChild();
   if (!search.after_list(clicked, double_clicked, *this)) return;
 
-  if (show_preview) {
+  if (show_preview && search.selected < search.rows().size()) {
     dl->AddLine(ImVec2(list_right + 0.5f * k, list_top), ImVec2(list_right + 0.5f * k, bottom), col(palette.faint),
                 1 * k);
+    const ResultItem item = search.rows()[search.selected].item;
+    draw_preview(*this, dl, PreviewRect{list_right, list_top, right, bottom}, item, palette);
   }
 }
 
 // ---- theme and actions ----
 
 void apply_search_window_theme(SearchWindowApp& app) {
+  // Copied under the read lock, which is released before any window call.
   const Config config = app.shared_config->snapshot();
-  app.dark = search_theme_dark(config);
+  app.dark = is_dark_theme(config);
   app.backdrop_blur = config.blur;
+  const SearchFieldLook look = search_field_look(app.dark);
+  app.caret_color = look.caret;
+  app.caret_width = look.caret_width;
   ImGuiStyle style;
   if (app.dark) {
     ImGui::StyleColorsDark(&style);
@@ -269,16 +266,10 @@ void apply_search_window_theme(SearchWindowApp& app) {
                      ImGuiCol_ChildBg}) {
     style.Colors[c] = clear;
   }
-  // The accent at 45 %, stored premultiplied.
-  style.Colors[ImGuiCol_TextSelectedBg] =
-      ImGui::ColorConvertU32ToFloat4(to_imcolor(app.dark ? Rgba8{5, 43, 96, 115} : Rgba8{5, 59, 115, 115}));
+  style.Colors[ImGuiCol_TextSelectedBg] = ImGui::ColorConvertU32ToFloat4(to_imcolor(look.selection_fill));
   style.ScaleAllSizes(ui_pixels(1));  // the window's DPI scale, as the fonts were baked
   ImGui::GetStyle() = style;
-}
-
-void activate_result(SearchWindowApp& app, WindowContext&, const ResultItem&, bool) {
-  app.search.reset(app);
-  hide_search_window();
+  if (app.hwnd) apply_window_style(app.hwnd, config.blur, app.dark, true);
 }
 
 // ---- start-up ----
@@ -292,10 +283,14 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   auto output = std::make_shared<SearchOutputSlot>();
   RepaintPtr repaint = ctx.repaint_handle();
   Sender<std::string> query_tx = start_workers(index, config, output, repaint);
+  auto icon_store = std::make_shared<IconStore>();
+  Sender<IconRequest> icon_tx = spawn_icon_loader(icon_store, repaint);
   // The search worker runs before the shell thread registers the hot key.
   start_shell_thread(reindex, repaint, config);
   spawn_config_watcher(config, reindex, repaint);
   auto app = std::make_unique<SearchWindowApp>(ctx, std::move(query_tx), std::move(output), config);
+  app->icon_store = std::move(icon_store);
+  app->icon_tx = std::move(icon_tx);
   apply_search_window_theme(*app);
   return app;
 }

@@ -3,12 +3,20 @@
 // the notification icon and hidden after every action.
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <imgui.h>
 
 #include "core/channel.h"
+#include "core/icon_store.h"
 #include "core/shared_config.h"
 #include "search/rows.h"
+#include "ui/file_info.h"
+#include "ui/preview_pane_win.h"
 #include "ui/search_controller.h"
 #include "ui/search_palette.h"
 #include "ui/window_runner_win.h"
@@ -25,6 +33,7 @@ class SearchWindowApp : public WindowApp, public SearchHost {
   void frame(WindowContext& ctx) override;
   Rgba8 clear_color() const override { return {0, 0, 0, 0}; }
   void on_dpi_changed(WindowContext& ctx) override;
+  void on_exit(WindowContext& ctx) override;
 
   // SearchHost
   void hide() override;
@@ -41,11 +50,26 @@ class SearchWindowApp : public WindowApp, public SearchHost {
   HWND hwnd = nullptr;
   bool dark = true;
   bool backdrop_blur = true;
+  // ImGui's own caret is one pixel in the text colour; the bar paints its own.
+  Rgba8 caret_color{10, 95, 214, 255};
+  float caret_width = 2.0f;
+  // Details of the files the preview shows, read off this thread; emptied
+  // on every summon.
+  FileInfoStore file_info;
+  // The preview's map images by key; unset until a texture cache provides
+  // them (the map then shows that it is loading).
+  std::function<PreviewImage(const std::string& key)> preview_image;
+  // File icons: requests to the loader thread, what it loaded, the keys
+  // already asked for and the textures made from them. None is ever
+  // dropped; the textures are freed when the window goes.
+  Sender<IconRequest> icon_tx;
+  IconStorePtr icon_store = std::make_shared<IconStore>();
+  std::unordered_set<std::string> icon_requested;
+  std::unordered_map<std::string, ImTextureID> icon_textures;
 
  private:
   void draw_bar(const SearchPalette& palette);
-  void draw_rows(const SearchPalette& palette, std::optional<std::size_t>& clicked,
-                 std::optional<std::size_t>& double_clicked);
+  void draw_caret(ImVec2 field_min, ImVec2 field_max);
 
   WindowContext* ctx_;
   bool field_active_ = false;

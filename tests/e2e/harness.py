@@ -10,6 +10,7 @@ import os
 import pwd
 import shutil
 import signal
+import struct
 import subprocess
 import time
 import unittest
@@ -85,6 +86,44 @@ def reg_query(key, value):
 
 def reg_delete(key, value):
     wine(["reg", "delete", key, "/v", value, "/f"])
+
+
+def read_status():
+    """The program's status.json, or None when absent or caught mid-rewrite."""
+    try:
+        with open(os.path.join(settings_dir(), "status.json"), "rb") as f:
+            return json.loads(f.read().decode("utf-8"))
+    except (OSError, ValueError):
+        return None
+
+
+def write_config(folders, **settings):
+    """Writes config.json indexing only `folders`, in one step."""
+    os.makedirs(settings_dir(), exist_ok=True)
+    config = {"index_drives": False, "index_network": False, "index_folders": list(folders),
+              "excluded_folders": [], **settings}
+    path = os.path.join(settings_dir(), "config.json")
+    with open(path + ".tmp", "w", encoding="utf-8") as f:
+        json.dump(config, f, ensure_ascii=False)
+    os.replace(path + ".tmp", path)
+
+
+def utf16_hex(text):
+    """Text as the inspector's comma-separated hex UTF-16 units."""
+    data = text.encode("utf-16-le")
+    return ",".join(f"{u:x}" for u in struct.unpack(f"<{len(data) // 2}H", data))
+
+
+def wine_processes(*needles):
+    """PIDs and command lines of this user's processes holding every needle."""
+    out = subprocess.run(["ps", "-u", str(os.getuid()), "-o", "pid=,args="], capture_output=True, text=True,
+                         timeout=30).stdout
+    found = []
+    for line in out.splitlines():
+        pid, _, args = line.strip().partition(" ")
+        if all(n in args for n in needles):
+            found.append((int(pid), args))
+    return found
 
 
 def wait_until(predicate, timeout, interval=0.1):

@@ -1,28 +1,12 @@
 """The background indexer of the running program and its status file."""
-import json
 import os
 import shutil
 import time
 
-from harness import VirtakTestCase, drive_c, inspector, settings_dir, wait_until
+from harness import VirtakTestCase, drive_c, inspector, read_status, wait_until, write_config
 
 FIXTURE = drive_c("fixture-index")
 SECOND = drive_c("fixture-second")
-
-
-def write_config(folders):
-    os.makedirs(settings_dir(), exist_ok=True)
-    config = {"index_drives": False, "index_network": False, "index_folders": folders, "excluded_folders": []}
-    with open(os.path.join(settings_dir(), "config.json"), "w", encoding="utf-8") as f:
-        json.dump(config, f, ensure_ascii=False, indent=2)
-
-
-def read_status():
-    try:
-        with open(os.path.join(settings_dir(), "status.json"), "rb") as f:
-            return json.loads(f.read().decode("utf-8"))
-    except (OSError, ValueError):
-        return None  # absent, or caught while being rewritten
 
 
 class IndexingTest(VirtakTestCase):

@@ -3,10 +3,10 @@ keys taken before the text field, close requests and drawing only on demand."""
 import json
 import os
 import shutil
-import subprocess
 import time
 
-from harness import VirtakTestCase, artifacts_dir, drive_c, inspector, wait_until
+from harness import VirtakTestCase, drive_c, inspector, wait_until
+from screen import brightest, near, pixel, screenshot, xdotool
 
 TITLE = "VirtakRunnerDemo"
 STATE_DIR = drive_c("runner-demo")
@@ -20,23 +20,6 @@ def read_state():
             return json.load(f)
     except (OSError, ValueError):
         return None
-
-
-def xdotool(*args):
-    return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True, timeout=30)
-
-
-def pixel(shot, x, y):
-    out = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
-                         capture_output=True, text=True, timeout=30).stdout
-    rgb = out.splitlines()[-1].split("(")[1].split(")")[0].split(",")
-    return tuple(int(float(v)) for v in rgb[:3])
-
-
-def brightest(shot, x, y, w, h):
-    out = subprocess.run(["convert", shot, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-colorspace", "gray",
-                          "-format", "%[fx:maxima]", "info:"], capture_output=True, text=True, timeout=30).stdout
-    return float(out)
 
 
 class WindowRunnerTest(VirtakTestCase):
@@ -58,12 +41,11 @@ class WindowRunnerTest(VirtakTestCase):
         return seen[0]
 
     def check_drawing(self, name, origin, min_text_brightness):
-        shot = os.path.join(artifacts_dir(), name)
-        subprocess.run(["import", "-window", "root", shot], check=True, timeout=60)
+        shot = screenshot(name)
         x0, y0 = origin
         for dx, dy in ((2, 2), (717, 53)):
             got = pixel(shot, x0 + dx, y0 + dy)
-            self.assertTrue(all(abs(a - b) <= 2 for a, b in zip(got, BACKGROUND)), (name, dx, dy, got))
+            self.assertTrue(near(got, BACKGROUND, 2), (name, dx, dy, got))
         self.assertGreater(brightest(shot, x0 + 52, y0 + 18, 60, 20), min_text_brightness, f"{name}: no text")
 
     def test_bar_typing_keys_close_and_repaints(self):

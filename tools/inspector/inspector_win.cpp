@@ -28,6 +28,8 @@
 //                                    given as hex numbers joined by commas
 //                                    (Wine may not pass non-ASCII arguments
 //                                    through unchanged)
+//   inspector clipboard              the clipboard's Unicode text, null
+//                                    when it holds none
 // CLASS or TITLE "-" means any.
 #include <windows.h>
 
@@ -368,6 +370,28 @@ int show_window(const std::wstring& cls, const std::wstring& title, DWORD ms, bo
   return 0;
 }
 
+int clipboard() {
+  nlohmann::json out = {{"text", nullptr}};
+  bool open = false;
+  for (int attempt = 0; attempt < 20 && !open; ++attempt) {
+    open = OpenClipboard(nullptr) != 0;
+    if (!open) Sleep(50);
+  }
+  if (!open) {
+    std::printf("{\"error\":\"clipboard busy\"}\n");
+    return 1;
+  }
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (const wchar_t* text = static_cast<const wchar_t*>(GlobalLock(data))) {
+      out["text"] = from_wide(text);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  std::printf("%s\n", out.dump().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -417,7 +441,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (a.size() == 1 && a[0] == L"workarea") return workarea();
   if (a.size() == 4 && a[0] == L"chars") return chars(find(a[1], a[2]), a[3]);
+  if (a.size() == 1 && a[0] == L"clipboard") return clipboard();
   std::fprintf(stderr, "usage: inspector find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
-               "chars ...\n");
+               "chars|clipboard ...\n");
   return 2;
 }
