@@ -65,9 +65,9 @@ def wine(args, timeout=60, capture=True):
                           timeout=timeout, text=True, encoding="utf-8", errors="replace")
 
 
-def inspector(*args, timeout=60):
-    """Runs the inspector and returns (exit code, parsed JSON of its last line)."""
-    r = wine([exe("inspector.exe")] + [str(a) for a in args], timeout=timeout)
+def winprobe(*args, timeout=60):
+    """Runs the winprobe and returns (exit code, parsed JSON of its last line)."""
+    r = wine([exe("winprobe.exe")] + [str(a) for a in args], timeout=timeout)
     lines = [l for l in r.stdout.splitlines() if l.strip()]
     return r.returncode, (json.loads(lines[-1]) if lines else None)
 
@@ -109,7 +109,7 @@ def write_config(folders, **settings):
 
 
 def utf16_hex(text):
-    """Text as the inspector's comma-separated hex UTF-16 units."""
+    """Text as the winprobe's comma-separated hex UTF-16 units."""
     data = text.encode("utf-16-le")
     return ",".join(f"{u:x}" for u in struct.unpack(f"<{len(data) // 2}H", data))
 
@@ -158,7 +158,7 @@ class VirtakTestCase(unittest.TestCase):
                 p.stdout.close()
         # The killed main process leaves its shell window's class behind only
         # until wineserver notices; wait so the next test starts clean.
-        wait_until(lambda: inspector("find", "VirtakShellWnd", "-")[1] == {"found": False}, 15)
+        wait_until(lambda: winprobe("find", "VirtakShellWnd", "-")[1] == {"found": False}, 15)
 
     def start(self, args=(), program="Virtak.exe", stdout=subprocess.DEVNULL):
         p = subprocess.Popen([WINE, exe(program)] + list(args), stdin=subprocess.DEVNULL, stdout=stdout,
@@ -166,16 +166,16 @@ class VirtakTestCase(unittest.TestCase):
         self._started.append(p)
         return p
 
-    def start_inspector(self, *args):
-        """A long-running inspector command; returns it after its first report."""
-        p = self.start([str(a) for a in args], program="inspector.exe", stdout=subprocess.PIPE)
+    def start_winprobe(self, *args):
+        """A long-running winprobe command; returns it after its first report."""
+        p = self.start([str(a) for a in args], program="winprobe.exe", stdout=subprocess.PIPE)
         return p, json.loads(p.stdout.readline())
 
     def run_virtak(self, *args, timeout=60):
         return wine([exe()] + list(args), timeout=timeout, capture=False)
 
     def wait_window(self, cls="-", title="-", state="exists", timeout=20):
-        code, info = inspector("wait", cls, title, int(timeout * 1000), state, timeout=timeout + 30)
+        code, info = winprobe("wait", cls, title, int(timeout * 1000), state, timeout=timeout + 30)
         self.assertEqual(code, 0, f"window {cls!r}/{title!r} not {state}: {info}")
         return info
 

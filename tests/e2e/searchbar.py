@@ -3,7 +3,7 @@ import os
 import shutil
 import struct
 
-from harness import VirtakTestCase, drive_c, inspector, read_status, wait_until, write_config
+from harness import VirtakTestCase, drive_c, winprobe, read_status, wait_until, write_config
 from screen import xdotool
 
 TITLE = "Virtak"
@@ -61,13 +61,13 @@ class SearchBarTestCase(VirtakTestCase):
         """Starts the program and waits until the fixture is indexed."""
         main = self.start()
         self.wait_window(*SHELL)
-        self.assertEqual(inspector("sync", *SHELL, 20000, timeout=60), (0, {"answered": True}))
+        self.assertEqual(winprobe("sync", *SHELL, 20000, timeout=60), (0, {"answered": True}))
         self.assertTrue(wait_until(self.indexed, 60), read_status())
         return main
 
     def placement(self):
         """Where the bar shows: centred, 22% down the work area."""
-        code, info = inspector("workarea")
+        code, info = winprobe("workarea")
         self.assertEqual(code, 0, info)
         left, top, right, bottom = info["work"]
         factor = struct.unpack("f", struct.pack("f", 0.22))[0]
@@ -76,10 +76,10 @@ class SearchBarTestCase(VirtakTestCase):
         return x, y
 
     def window(self):
-        return inspector("find", "-", TITLE)[1]
+        return winprobe("find", "-", TITLE)[1]
 
     def client_height(self):
-        return inspector("client", "-", TITLE)[1]["client"][1]
+        return winprobe("client", "-", TITLE)[1]["client"][1]
 
     def assert_shown_at(self, how, at):
         info = self.wait_window(title=TITLE, state="visible")
@@ -96,12 +96,12 @@ class SearchBarTestCase(VirtakTestCase):
 
     def summon(self, focus=False):
         """Shows the bar by the hot key; returns its top-left corner."""
-        inspector("keys", "ctrl+space")
+        winprobe("keys", "ctrl+space")
         info = self.wait_window(title=TITLE, state="visible")
         if focus:
             self.focus_bar()
         return info["rect"][0], info["rect"][1]
 
     def dismiss(self):
-        inspector("keys", "ctrl+space")
+        winprobe("keys", "ctrl+space")
         self.wait_window(title=TITLE, state="hidden")

@@ -3,7 +3,7 @@ import os
 import shutil
 import time
 
-from harness import VirtakTestCase, drive_c, inspector, read_status, wait_until, write_config
+from harness import VirtakTestCase, drive_c, winprobe, read_status, wait_until, write_config
 
 FIXTURE = drive_c("fixture-index")
 SECOND = drive_c("fixture-second")
@@ -55,7 +55,7 @@ class IndexingTest(VirtakTestCase):
         # window, after the first run may already have ended; let it take the
         # file's starting time first.
         self.wait_window("VirtakShellWnd", "Virtak Shell")
-        self.assertEqual(inspector("sync", "VirtakShellWnd", "-", 20000)[0], 0)
+        self.assertEqual(winprobe("sync", "VirtakShellWnd", "-", 20000)[0], 0)
         time.sleep(1)
         write_config(["C:\\fixture-second"])
         self.assertTrue(wait_until(lambda: (read_status() or {}).get("roots") == [["C:\\fixture-second", 3]], 30))

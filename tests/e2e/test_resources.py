@@ -2,14 +2,14 @@
 import os
 import subprocess
 
-from harness import BIN, VirtakTestCase, exe, inspector
+from harness import BIN, VirtakTestCase, exe, winprobe
 
 
 class ResourcesTest(VirtakTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        code, cls.res = inspector("resources", exe())
+        code, cls.res = winprobe("resources", exe())
         assert code == 0, cls.res
 
     def test_gui_subsystem_and_no_dlls_of_its_own(self):

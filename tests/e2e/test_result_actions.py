@@ -5,7 +5,7 @@ import os
 import signal
 import time
 
-from harness import inspector, wait_until, wine_processes
+from harness import winprobe, wait_until, wine_processes
 from screen import brightest, near, pixel, screenshot, xdotool
 from searchbar import ACCENT, BACKGROUND, TITLE, SearchBarTestCase
 
@@ -39,10 +39,10 @@ class ResultActionsTest(SearchBarTestCase):
         self.type_query("12*3")
         xdotool("key", "Return")
         self.wait_window(title=TITLE, state="hidden")
-        self.assertEqual(inspector("clipboard"), (0, {"text": "36"}))
+        self.assertEqual(winprobe("clipboard"), (0, {"text": "36"}))
         # The search was reset: the next summon shows the empty bar.
         self.summon(focus=True)
-        self.assertEqual(inspector("client", "-", TITLE)[1]["client"], [720, 56])
+        self.assertEqual(winprobe("client", "-", TITLE)[1]["client"], [720, 56])
 
     def test_quit_entry_ends_the_program(self):
         main = self.start_main()

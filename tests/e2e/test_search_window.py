@@ -4,7 +4,7 @@ for typed names (Hangul included), Escape, focus loss and quitting."""
 import os
 import time
 
-from harness import inspector, utf16_hex
+from harness import winprobe, utf16_hex
 from screen import brightest, near, pixel, screenshot, xdotool
 from searchbar import ACCENT, BACKGROUND, SHELL, TITLE, SearchBarTestCase
 
@@ -27,7 +27,7 @@ class SearchWindowTest(SearchBarTestCase):
         info = self.wait_window(title=TITLE)
         self.assertFalse(info["visible"])
         self.assertEqual(info["rect"][:2], [-32000, -32000])
-        self.assertEqual(inspector("client", "-", TITLE)[1]["client"], [720, 56])
+        self.assertEqual(winprobe("client", "-", TITLE)[1]["client"], [720, 56])
         at = self.placement()
 
         self.assertEqual(self.run_virtak().returncode, 0)
@@ -40,8 +40,8 @@ class SearchWindowTest(SearchBarTestCase):
         self.assertGreater(brightest(shot, x + 52, y + 14, 100, 28), 0.45, "no hint text")
         self.assertGreater(brightest(shot, x + 16, y + 14, 22, 24), 0.45, "no magnifier")
 
-        for how, toggle in (("hot key", lambda: inspector("keys", "ctrl+space")),
-                            ("icon", lambda: inspector("post", *SHELL, WM_TRAY, 0, WM_LBUTTONUP))):
+        for how, toggle in (("hot key", lambda: winprobe("keys", "ctrl+space")),
+                            ("icon", lambda: winprobe("post", *SHELL, WM_TRAY, 0, WM_LBUTTONUP))):
             with self.subTest(how=how):
                 toggle()
                 self.wait_window(title=TITLE, state="hidden")
@@ -50,20 +50,20 @@ class SearchWindowTest(SearchBarTestCase):
 
         # Another window takes the focus: the bar goes.
         self.focus_bar()
-        other, report = self.start_inspector("window", "VirtakTestOther", "Other Window", 30000)
+        other, report = self.start_winprobe("window", "VirtakTestOther", "Other Window", 30000)
         self.assertIn("window", report)
         ids = xdotool("search", "--onlyvisible", "--name", "^Other Window$").stdout.split()
         self.assertTrue(ids)
         xdotool("windowfocus", "--sync", ids[0])
         self.wait_window(title=TITLE, state="hidden")
 
-        self.assertEqual(inspector("post", *SHELL, WM_COMMAND, ID_QUIT, 0), (0, {"posted": True}))
+        self.assertEqual(winprobe("post", *SHELL, WM_COMMAND, ID_QUIT, 0), (0, {"posted": True}))
         self.assertEqual(main.wait(timeout=30), 0)
 
     def test_typing_shows_rows_escape_clears_then_hides(self):
         self.start_main()
         at = self.placement()
-        inspector("keys", "ctrl+space")
+        winprobe("keys", "ctrl+space")
         self.assert_shown_at("hot key", at)
         self.focus_bar()
 
@@ -101,10 +101,10 @@ class SearchWindowTest(SearchBarTestCase):
         self.wait_window(title=TITLE, state="hidden")
 
         # Hangul arrives as characters, the way an input method delivers it.
-        inspector("keys", "ctrl+space")
+        winprobe("keys", "ctrl+space")
         self.assert_shown_at("hot key", at)
         self.focus_bar()
-        self.assertEqual(inspector("chars", "-", TITLE, utf16_hex(HANGUL_NAME))[0], 0)
+        self.assertEqual(winprobe("chars", "-", TITLE, utf16_hex(HANGUL_NAME))[0], 0)
         self.wait_height(457)
         time.sleep(0.5)
         shot = screenshot("search_results_hangul.png")

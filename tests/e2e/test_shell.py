@@ -6,7 +6,7 @@ import os
 import shutil
 import subprocess
 
-from harness import VirtakTestCase, drive_c, inspector, settings_dir, wait_until
+from harness import VirtakTestCase, drive_c, winprobe, settings_dir, wait_until
 
 SHELL = ("VirtakShellWnd", "Virtak Shell")
 WM_COMMAND, WM_HOTKEY = 0x0111, 0x0312
@@ -50,11 +50,11 @@ class ShellWindowTest(VirtakTestCase):
         info = self.wait_window(*SHELL)
         # Answered only from the message loop, after the icon, the hot key and
         # the first-run step are done.
-        self.assertEqual(inspector("sync", *SHELL, 20000, timeout=60), (0, {"answered": True}))
+        self.assertEqual(winprobe("sync", *SHELL, 20000, timeout=60), (0, {"answered": True}))
         return p, info
 
     def post(self, msg, wparam=0, lparam=0):
-        self.assertEqual(inspector("post", *SHELL, msg, wparam, lparam), (0, {"posted": True}))
+        self.assertEqual(winprobe("post", *SHELL, msg, wparam, lparam), (0, {"posted": True}))
 
     def field(self, name, key):
         record = []
@@ -70,7 +70,7 @@ class ShellWindowTest(VirtakTestCase):
         self.assertIsNone(main.poll())
 
     def test_a_taken_hot_key_is_reported_and_first_run_waits_for_a_working_one(self):
-        holder, report = self.start_inspector("hold-hotkey", MOD_CONTROL, VK_SPACE, 6)
+        holder, report = self.start_winprobe("hold-hotkey", MOD_CONTROL, VK_SPACE, 6)
         self.assertEqual(report, {"registered": True, "error": 0})
         self.start_main()
         self.assertFalse(self.field("status.json", "hotkey_ok"))
@@ -81,7 +81,7 @@ class ShellWindowTest(VirtakTestCase):
         self.assertEqual(holder.wait(timeout=30), 0)
         self.post(WM_RELOAD_HOTKEY)
         self.assertTrue(wait_until(lambda: (read_record("status.json") or {}).get("hotkey_ok") is True, 15))
-        self.assertEqual(inspector("sync", *SHELL, 20000), (0, {"answered": True}))
+        self.assertEqual(winprobe("sync", *SHELL, 20000), (0, {"answered": True}))
         self.assertFalse(self.field("config.json", "first_run_done"))
 
     def test_quit_ends_the_process_with_code_zero(self):
@@ -111,7 +111,7 @@ class ShellWindowTest(VirtakTestCase):
     def test_windows_of_other_programs_titled_virtak_are_left_alone(self):
         # E.g. Explorer showing the settings folder; the start-up timer and
         # every summon must neither hide, move nor restyle it.
-        other, report = self.start_inspector("window", "ForeignVirtakWnd", "Virtak", 8000)
+        other, report = self.start_winprobe("window", "ForeignVirtakWnd", "Virtak", 8000)
         self.assertIn("window", report)
         self.start_main()
         for msg, wparam, lparam in ((WM_SHOW_SEARCH, 0, 0), (WM_COMMAND, ID_OPEN, 0), (WM_TRAY, 0, WM_LBUTTONUP),
@@ -125,7 +125,7 @@ class ShellWindowTest(VirtakTestCase):
         self.assertEqual(final["exstyle"] & WS_EX_TOPMOST, 0)
 
     def test_settings_command_brings_an_open_settings_window_forward(self):
-        settings, report = self.start_inspector("window", "ForeignSettingsWnd", "Virtak 설정", 5000, "minimized")
+        settings, report = self.start_winprobe("window", "ForeignSettingsWnd", "Virtak 설정", 5000, "minimized")
         self.assertIn("window", report)
         self.start_main()
         self.post(WM_COMMAND, ID_SETTINGS)

@@ -4,7 +4,7 @@ import os
 import subprocess
 import time
 
-from harness import RUN_KEY, VirtakTestCase, exe, inspector, reg_query, settings_dir, user_name, wait_until
+from harness import RUN_KEY, VirtakTestCase, exe, winprobe, reg_query, settings_dir, user_name, wait_until
 
 DEFAULT_CONFIG = """{
   "hotkey": {
@@ -76,14 +76,14 @@ class StartupOptionTest(VirtakTestCase):
         self.assertFalse(json.loads(self.read_settings_file())["launch_at_startup"])
         self.assertIsNone(reg_query(RUN_KEY, "Virtak"))
         # A one-shot role never leaves a main process behind.
-        self.assertEqual(inspector("find", "VirtakShellWnd", "-")[1], {"found": False})
+        self.assertEqual(winprobe("find", "VirtakShellWnd", "-")[1], {"found": False})
 
 
 class SingleInstanceTest(VirtakTestCase):
     def test_first_start_runs_second_exits_quit_ends_first(self):
         # With the hot key taken the first-run balloon waits, so the file
         # keeps exactly what the first start wrote.
-        self.start_inspector("hold-hotkey", 2, 0x20, 30)
+        self.start_winprobe("hold-hotkey", 2, 0x20, 30)
         first = self.start()
         self.wait_window("VirtakShellWnd", "Virtak Shell")
         # The defaults written at the first start, byte for byte.
@@ -98,11 +98,11 @@ class SingleInstanceTest(VirtakTestCase):
 
     def test_quit_without_a_running_instance_starts_nothing(self):
         self.assertEqual(self.run_virtak("--quit").returncode, 0)
-        self.assertEqual(inspector("find", "VirtakShellWnd", "-")[1], {"found": False})
+        self.assertEqual(winprobe("find", "VirtakShellWnd", "-")[1], {"found": False})
         self.assertFalse(os.path.exists(os.path.join(settings_dir(), "config.json")))
 
     def test_earlier_product_is_asked_to_quit(self):
-        host = self.start(["host", "YorrendaileShellWnd", "30000"], program="inspector.exe", stdout=subprocess.PIPE)
+        host = self.start(["host", "YorrendaileShellWnd", "30000"], program="winprobe.exe", stdout=subprocess.PIPE)
         self.assertIn("hosting", host.stdout.readline().decode())
         main = self.start()
         self.assertEqual(host.stdout.readline().decode().strip(), '{"command":1005}')

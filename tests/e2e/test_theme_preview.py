@@ -5,7 +5,7 @@ on screen exactly."""
 import os
 import time
 
-from harness import inspector, utf16_hex, wine
+from harness import winprobe, utf16_hex, wine
 from screen import brightest, near, pixel, screenshot
 from searchbar import TITLE, SearchBarTestCase
 
@@ -79,7 +79,7 @@ class ThemePreviewTest(SearchBarTestCase):
         x, y = self.placement()
         self.summon()
         self.focus_bar()
-        self.assertEqual(inspector("chars", "-", TITLE, utf16_hex("휴가"))[0], 0)
+        self.assertEqual(winprobe("chars", "-", TITLE, utf16_hex("휴가"))[0], 0)
         self.wait_height(457)
         time.sleep(1.5)  # the file's details come from a reader thread
         shot = screenshot("preview_file.png")

@@ -5,7 +5,7 @@ import os
 import shutil
 import time
 
-from harness import VirtakTestCase, drive_c, inspector, wait_until
+from harness import VirtakTestCase, drive_c, winprobe, wait_until
 from screen import brightest, near, pixel, screenshot, xdotool
 
 TITLE = "VirtakRunnerDemo"
@@ -51,7 +51,7 @@ class WindowRunnerTest(VirtakTestCase):
     def test_bar_typing_keys_close_and_repaints(self):
         self.start(["C:\\runner-demo\\state.json"], program="window_demo.exe")
         self.wait_window(title=TITLE, state="visible")
-        code, client = inspector("client", "-", TITLE)
+        code, client = winprobe("client", "-", TITLE)
         self.assertEqual(code, 0, client)
         self.assertEqual(client["dpi"], 96)
         self.assertEqual(client["client"], [720, 56])
@@ -76,10 +76,10 @@ class WindowRunnerTest(VirtakTestCase):
         time.sleep(0.5)
         self.check_drawing("window_runner.png", client["origin"], 0.8)
 
-        inspector("post", "-", TITLE, 0x0010, 0, 0)  # WM_CLOSE
+        winprobe("post", "-", TITLE, 0x0010, 0, 0)  # WM_CLOSE
         self.wait_state(lambda s: s["close_requests"] == 1)
         time.sleep(0.3)
-        self.assertTrue(inspector("find", "-", TITLE)[1]["visible"])
+        self.assertTrue(winprobe("find", "-", TITLE)[1]["visible"])
 
         # Nothing happens, so nothing is drawn.
         time.sleep(0.5)
@@ -128,4 +128,4 @@ class WindowRunnerTest(VirtakTestCase):
         self.assertEqual(self.wait_state(lambda s: s["frames"] > 0)["renderer"], "imgui_impl_opengl2")
         time.sleep(0.5)
         # The field's grey hint is the brightest thing drawn.
-        self.check_drawing("window_runner_gl2.png", inspector("client", "-", TITLE)[1]["origin"], 0.35)
+        self.check_drawing("window_runner_gl2.png", winprobe("client", "-", TITLE)[1]["origin"], 0.35)

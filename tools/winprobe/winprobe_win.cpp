@@ -1,34 +1,34 @@
-// Test-only window inspector, run in the test's Wine prefix beside the
+// Test-only window probe, run in the test's Wine prefix beside the
 // product. Prints one JSON object per command on standard output.
 //
-//   inspector find CLASS TITLE
-//   inspector wait CLASS TITLE TIMEOUT_MS visible|hidden|exists|gone
-//   inspector post CLASS TITLE MSG WPARAM LPARAM
-//   inspector keys COMBO            e.g. ctrl+space, escape, alt+f4
-//   inspector host CLASS TIMEOUT_MS  a window of CLASS that reports the
+//   winprobe find CLASS TITLE
+//   winprobe wait CLASS TITLE TIMEOUT_MS visible|hidden|exists|gone
+//   winprobe post CLASS TITLE MSG WPARAM LPARAM
+//   winprobe keys COMBO            e.g. ctrl+space, escape, alt+f4
+//   winprobe host CLASS TIMEOUT_MS  a window of CLASS that reports the
 //                                    first WM_COMMAND it receives
-//   inspector resources EXE          icon groups, icons, manifest and
+//   winprobe resources EXE          icon groups, icons, manifest and
 //                                    version block of an executable
-//   inspector client CLASS TITLE     client-area size, its screen origin
+//   winprobe client CLASS TITLE     client-area size, its screen origin
 //                                    and the window's DPI
-//   inspector sync CLASS TITLE TIMEOUT_MS
+//   winprobe sync CLASS TITLE TIMEOUT_MS
 //                                    sends WM_NULL and reports whether the
 //                                    window's thread answered (it is then
 //                                    in its message loop)
-//   inspector hold-hotkey MODS VK SECONDS
+//   winprobe hold-hotkey MODS VK SECONDS
 //                                    registers a global hot key, keeps it
 //                                    for SECONDS, then releases it
-//   inspector window CLASS TITLE MILLISECONDS [minimized]
+//   winprobe window CLASS TITLE MILLISECONDS [minimized]
 //                                    shows a captioned 400x300 window at
 //                                    (50, 60) for MILLISECONDS, then
 //                                    reports its rectangle, styles and state
-//   inspector workarea               work area of the monitor under the
+//   winprobe workarea               work area of the monitor under the
 //                                    cursor
-//   inspector chars CLASS TITLE HEX  posts WM_CHAR for each UTF-16 unit,
+//   winprobe chars CLASS TITLE HEX  posts WM_CHAR for each UTF-16 unit,
 //                                    given as hex numbers joined by commas
 //                                    (Wine may not pass non-ASCII arguments
 //                                    through unchanged)
-//   inspector clipboard              the clipboard's Unicode text, null
+//   winprobe clipboard              the clipboard's Unicode text, null
 //                                    when it holds none
 // CLASS or TITLE "-" means any.
 #include <windows.h>
@@ -442,7 +442,7 @@ int wmain(int argc, wchar_t** argv) {
   if (a.size() == 1 && a[0] == L"workarea") return workarea();
   if (a.size() == 4 && a[0] == L"chars") return chars(find(a[1], a[2]), a[3]);
   if (a.size() == 1 && a[0] == L"clipboard") return clipboard();
-  std::fprintf(stderr, "usage: inspector find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
+  std::fprintf(stderr, "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
                "chars|clipboard ...\n");
   return 2;
 }
