@@ -1,5 +1,7 @@
 #include "search/rows.h"
 
+#include "core/overloaded.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,11 +16,6 @@ namespace {
 constexpr std::string_view kTopHitLabel = "가장 일치하는 항목";
 constexpr std::string_view kWebSearchLabel = "웹 검색";
 constexpr std::size_t kMaxPlaceRows = 6;
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 // Built records always name both currencies; an empty row keeps a malformed
 // one from taking the window down.
@@ -93,10 +90,12 @@ std::string result_title(const ResultItem& item) {
                     item);
 }
 
+bool whole_unit_currency(std::string_view code) {
+  return code == "KRW" || code == "JPY" || code == "VND" || code == "IDR";
+}
+
 std::string format_amount(double amount, std::string_view currency_code) {
-  const bool whole_units = (currency_code == "KRW" || currency_code == "JPY" || currency_code == "VND" ||
-                            currency_code == "IDR") &&
-                           std::fabs(amount) >= 100;
+  const bool whole_units = whole_unit_currency(currency_code) && std::fabs(amount) >= 100;
   // Room for the largest double in fixed notation: sign, 309 digits, 3 more.
   char buf[320];
   const auto res = std::to_chars(buf, buf + sizeof buf, amount, std::chars_format::fixed, whole_units ? 0 : 2);

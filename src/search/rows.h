@@ -5,6 +5,7 @@
 // the index or the online cache they came from has been replaced.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -79,6 +80,12 @@ class SearchOutputSlot {
   void replace(SearchOutput output) {
     std::lock_guard lock(mu_);
     output_ = std::move(output);
+    ++version_;
+  }
+  // Moves on every replace, so a reader can skip copying what it has.
+  std::uint64_t version() const {
+    std::lock_guard lock(mu_);
+    return version_;
   }
   SearchOutput snapshot() const {
     std::lock_guard lock(mu_);
@@ -95,6 +102,7 @@ class SearchOutputSlot {
  private:
   mutable std::mutex mu_;
   SearchOutput output_;
+  std::uint64_t version_ = 0;
 };
 
 // Order of the sections after the top hit.
@@ -113,6 +121,8 @@ std::string result_title(const ResultItem& item);
 // Whole units for the currencies without minor units once the amount is at
 // least 100, else two decimals; trailing zeros dropped, thousands grouped.
 std::string format_amount(double amount, std::string_view currency_code);
+// KRW, JPY, VND and IDR: amounts of 100 or more are shown in whole units.
+bool whole_unit_currency(std::string_view currency_code);
 
 // The rows of one query. `query` is trimmed; `hits` are ranked, best first;
 // `online` is null when there is no online answer.
