@@ -65,13 +65,6 @@ double percentile(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
 }
 
-class NoFiles : public DirectorySource {
- public:
-  std::optional<DirItem> stat(const std::string&) override { return std::nullopt; }
-  bool list(const std::string&, std::vector<DirItem>&, std::size_t&) override { return false; }
-  std::string display_name(const std::string& root) override { return root; }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,12 +78,7 @@ int main(int argc, char** argv) {
 
   Synth s;
   auto built = Clock::now();
-  std::vector<ChunkPtr> chunks;
-  {
-    NoFiles none;
-    AppCatalog catalog = app_catalog(none, [](std::string_view) { return std::optional<std::string>(); }, "");
-    chunks.push_back(catalog.entries);
-  }
+  std::vector<ChunkPtr> chunks{builtin_catalog().entries};
   IndexChunkBuilder apps;
   for (int i = 0; i < 300; ++i) {
     std::string n = s.name();

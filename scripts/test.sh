@@ -39,7 +39,7 @@ if [ "${results[-1]}" = "PASS  native build (TSan)" ]; then
 fi
 # Figures only: the benchmark never fails on them.
 step "benchmark (native release)" bash -c "cmake -S '$root' -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVIRTAK_SANITIZE= >/dev/null && cmake --build build/release --parallel $jobs --target search_bench >/dev/null \
+  -DVIRTAK_SANITIZE= >/dev/null && cmake --build build/release --parallel $jobs --target search_bench \
   && build/release/bin/search_bench"
 step "windows build" build build/windows -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
 if [ "${results[-1]}" = "PASS  windows build" ]; then

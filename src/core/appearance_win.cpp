@@ -57,15 +57,9 @@ bool run_step(HWND hwnd, const StyleAction& a) {
       SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(tool_window_ex_style(ex)));
       return true;
     }
-    case StyleStep::DropCaption: {
-      auto style = static_cast<std::uint32_t>(GetWindowLongPtrW(hwnd, GWL_STYLE));
-      if (std::optional<std::uint32_t> bare = frameless_style(style)) {
-        SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(*bare));
-        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-      }
+    case StyleStep::DropCaption:
+      drop_caption(hwnd);
       return true;
-    }
     case StyleStep::ExtendFrame: {
       MARGINS margins{-1, -1, -1, -1};
       return SUCCEEDED(DwmExtendFrameIntoClientArea(hwnd, &margins));
@@ -119,6 +113,15 @@ std::optional<std::string> read_windows_build_number() {
   return from_wide_strict(text);
 }
 
+void drop_caption(HWND hwnd) {
+  auto style = static_cast<std::uint32_t>(GetWindowLongPtrW(hwnd, GWL_STYLE));
+  if (std::optional<std::uint32_t> bare = frameless_style(style)) {
+    SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(*bare));
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+}
+
 void set_accent_policy(HWND hwnd, std::uint32_t state, std::uint32_t gradient_color) {
   // Already loaded in every process with windows; never loaded here.
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -132,7 +135,12 @@ void set_accent_policy(HWND hwnd, std::uint32_t state, std::uint32_t gradient_co
 }
 
 void apply_window_style(HWND hwnd, bool blur, bool dark, bool frameless) {
-  for (const StyleAction& a : window_style_plan(blur, dark, frameless, read_windows_build_number)) {
+  // The build cannot change while the process runs: read it on first need only.
+  auto build = [] {
+    static const std::optional<std::string> number = read_windows_build_number();
+    return number;
+  };
+  for (const StyleAction& a : window_style_plan(blur, dark, frameless, build)) {
     if (run_step(hwnd, a) && a.stop_on_success) return;
   }
 }

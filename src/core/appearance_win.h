@@ -18,6 +18,10 @@ bool is_dark_theme(const Config& config);
 // Applies the look to `hwnd` (see window_style_plan); failures are ignored.
 void apply_window_style(HWND hwnd, bool blur, bool dark, bool frameless);
 
+// Takes caption, system menu and the minimise and maximise boxes off
+// (frameless_style) and redraws the frame; nothing when none is set.
+void drop_caption(HWND hwnd);
+
 // The undocumented accent policy through user32's SetWindowCompositionAttribute,
 // looked up at each call; nothing happens when it is missing.
 void set_accent_policy(HWND hwnd, std::uint32_t state, std::uint32_t gradient_color);

@@ -138,11 +138,6 @@ class Receiver {
     return n;
   }
 
-  bool disconnected() const {
-    std::lock_guard<std::mutex> lock(state_->mutex);
-    return state_->senders == 0 && state_->queue.empty();
-  }
-
  private:
   std::optional<T> pop(std::unique_lock<std::mutex>&) {
     if (state_->queue.empty()) return std::nullopt;

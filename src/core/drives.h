@@ -56,7 +56,9 @@ bool add_network_location(std::vector<DriveItem>& list, std::string target, std:
 
 // ---- Windows-backed; built only in the Windows target ----
 
-// The fixed drives with their labels, in drive-letter order.
+// The roots of the fixed drives, in drive-letter order.
+std::vector<std::string> fixed_drive_roots();
+// The same drives with their labels.
 std::vector<DriveItem> fixed_drives();
 bool is_fixed_drive(std::string_view root);
 // Empty when the volume cannot be read or has no label.
@@ -70,6 +72,5 @@ std::vector<DriveItem> network_locations();
 // The system's ANSI code page, in which shortcut files store their strings;
 // not the process code page, which the manifest makes UTF-8.
 unsigned system_ansi_code_page();
-std::string decode_system_ansi(std::string_view bytes);
 
 }  // namespace virtak

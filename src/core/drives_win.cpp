@@ -141,12 +141,19 @@ unsigned system_ansi_code_page() {
   return cp != 0 && IsValidCodePage(cp) ? cp : CP_ACP;
 }
 
-std::string decode_system_ansi(std::string_view bytes) { return decode_ansi(system_ansi_code_page(), bytes); }
+std::vector<std::string> fixed_drive_roots() {
+  std::vector<std::string> roots;
+  for (std::string& root : present_drives()) {
+    if (is_fixed_drive(root)) roots.push_back(std::move(root));
+  }
+  return roots;
+}
 
 std::vector<DriveItem> fixed_drives() {
   std::vector<DriveItem> drives;
-  for (const std::string& root : present_drives()) {
-    if (drive_type(root) == DRIVE_FIXED) drives.push_back({root, local_drive_label(volume_label(root), root)});
+  for (std::string& root : fixed_drive_roots()) {
+    std::string label = local_drive_label(volume_label(root), root);
+    drives.push_back({std::move(root), std::move(label)});
   }
   return drives;
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "core/platform.h"
+#include "core/time_text.h"
 #include "core/unicode.h"
 
 namespace virtak {
@@ -103,16 +104,9 @@ LocalTime local_time_now() {
   return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-}  // namespace virtak
-
-#include "core/time_text.h"
-
-namespace virtak {
-
 std::optional<LocalTime> filetime_to_local(std::uint64_t filetime) {
-  constexpr std::uint64_t kEpochOffset = 116444736000000000ULL;
-  if (filetime < kEpochOffset) return std::nullopt;  // the stand-in keeps to Unix times
-  std::time_t t = static_cast<std::time_t>((filetime - kEpochOffset) / 10000000ULL);
+  if (filetime < kUnixEpochAsFiletime) return std::nullopt;  // the stand-in keeps to Unix times
+  std::time_t t = static_cast<std::time_t>((filetime - kUnixEpochAsFiletime) / 10000000ULL);
   std::tm tm{};
   if (::localtime_r(&t, &tm) == nullptr) return std::nullopt;
   return LocalTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};

@@ -1,5 +1,7 @@
 #include "core/shell_open.h"
 
+#include "core/unicode.h"
+
 namespace virtak {
 namespace {
 
@@ -11,20 +13,12 @@ bool has_control_char(std::string_view s) {
   return false;
 }
 
-bool starts_with_ascii_ci(std::string_view s, std::string_view lower_prefix) {
-  if (s.size() < lower_prefix.size()) return false;
-  for (std::size_t i = 0; i < lower_prefix.size(); ++i) {
-    char c = s[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != lower_prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool is_web_address(std::string_view url) {
-  std::size_t scheme = starts_with_ascii_ci(url, "https://") ? 8 : starts_with_ascii_ci(url, "http://") ? 7 : 0;
+  const std::size_t scheme = equal_ignoring_ascii_case(url.substr(0, 8), "https://") ? 8
+                             : equal_ignoring_ascii_case(url.substr(0, 7), "http://")  ? 7
+                                                                                       : 0;
   return scheme != 0 && url.size() > scheme && !has_control_char(url);
 }
 

@@ -2,7 +2,10 @@
 
 #include <shellapi.h>
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -22,13 +25,15 @@
 namespace virtak {
 
 std::atomic<HWND> SHELL_HWND{nullptr};
-std::atomic<UINT> TASKBAR_CREATED_MSG{0};
-std::atomic<std::uint32_t> STARTUP_HIDE_TICKS{0};
 
 // The full current-size record: shells check cbSize to pick a layout.
 static_assert(sizeof(NOTIFYICONDATAW) == 976);
 
 namespace {
+
+// The number of the registered "TaskbarCreated" message; 0 until registered.
+std::atomic<UINT> TASKBAR_CREATED_MSG{0};
+std::atomic<std::uint32_t> STARTUP_HIDE_TICKS{0};
 
 NOTIFYICONDATAW icon_data(HWND hwnd) {
   NOTIFYICONDATAW nid{};
@@ -48,6 +53,10 @@ std::optional<std::string> current_hotkey_label() {
   const Shared* s = shared();
   if (s == nullptr) return std::nullopt;
   return s->shared_config->read([](const Config& c) { return hotkey_label(c.hotkey); });
+}
+
+std::string tray_tooltip() {
+  return tray_tooltip_text(current_hotkey_label().value_or(hotkey_label(default_hotkey())));
 }
 
 void send_reindex() {
@@ -78,11 +87,10 @@ void show_tray_menu(HWND hwnd) {
       continue;
     }
     UINT flags = MF_STRING;
-    if (item.flags & kMenuDefault) flags |= MF_DEFAULT;
     if (item.flags & kMenuChecked) flags |= MF_CHECKED;
     AppendMenuW(menu, flags, item.id, to_wide(item.text).c_str());
+    if (item.flags & kMenuDefault) SetMenuDefaultItem(menu, item.id, FALSE);
   }
-  SetMenuDefaultItem(menu, ID_OPEN, FALSE);
   POINT pt{};
   GetCursorPos(&pt);
   // Without the foreground the menu would not close on a click elsewhere.
@@ -118,10 +126,6 @@ void copy_to_wide_buffer(wchar_t* field, std::size_t capacity, std::string_view 
   std::u16string units = fit_utf16(text, capacity);
   for (std::size_t i = 0; i < units.size(); ++i) field[i] = static_cast<wchar_t>(units[i]);
   field[units.size()] = 0;
-}
-
-std::string tray_tooltip() {
-  return tray_tooltip_text(current_hotkey_label().value_or("Ctrl + Space"));
 }
 
 void show_balloon(std::string_view title, std::string_view text) {
@@ -263,10 +267,15 @@ void shell_thread_main() {
 
   // Shown once, at the first start whose hot key works.
   const Shared* s = shared();
-  if (s != nullptr && registered && !s->shared_config->read([](const Config& c) { return c.first_run_done; })) {
-    std::string text =
-        s->shared_config->read([](const Config& c) { return first_run_balloon_text(hotkey_label(c.hotkey)); });
-    show_balloon(kFirstRunBalloonTitle, text);
+  std::optional<std::string> welcome;
+  if (s != nullptr && registered) {
+    welcome = s->shared_config->read([](const Config& c) -> std::optional<std::string> {
+      if (c.first_run_done) return std::nullopt;
+      return first_run_balloon_text(hotkey_label(c.hotkey));
+    });
+  }
+  if (welcome) {
+    show_balloon(kFirstRunBalloonTitle, *welcome);
     s->shared_config->write([](Config& c) {
       c.first_run_done = true;
       save_config(c);

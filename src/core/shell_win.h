@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "core/channel.h"
@@ -19,9 +17,6 @@ namespace virtak {
 
 // The shell window; 0 until the shell thread has created it.
 extern std::atomic<HWND> SHELL_HWND;
-// The number of the registered "TaskbarCreated" message; 0 until registered.
-extern std::atomic<UINT> TASKBAR_CREATED_MSG;
-extern std::atomic<std::uint32_t> STARTUP_HIDE_TICKS;
 
 // Sets the process's Shared record (the first call wins) and runs the shell
 // window on a detached thread. Ends the process if the thread cannot start.
@@ -37,7 +32,6 @@ void on_tray_command(HWND hwnd, unsigned id);
 bool register_hotkey(HWND hwnd);
 bool add_tray_icon(HWND hwnd);
 void remove_tray_icon(HWND hwnd);
-std::string tray_tooltip();
 // At most capacity - 1 units and a terminating 0; a surrogate pair is never cut.
 void copy_to_wide_buffer(wchar_t* field, std::size_t capacity, std::string_view text);
 

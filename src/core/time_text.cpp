@@ -34,11 +34,10 @@ std::string format_filetime(std::uint64_t filetime) {
 }
 
 std::string format_unix_time(std::uint64_t seconds) {
-  constexpr std::uint64_t kEpochOffset = 116444736000000000ULL;  // 1601 to 1970 in 100 ns units
   constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
   // Beyond this the FILETIME would wrap around into a wrong, earlier date.
-  if (seconds > (kMax - kEpochOffset) / 10000000ULL) return {};
-  return format_filetime(seconds * 10000000ULL + kEpochOffset);
+  if (seconds > (kMax - kUnixEpochAsFiletime) / 10000000ULL) return {};
+  return format_filetime(seconds * 10000000ULL + kUnixEpochAsFiletime);
 }
 
 }  // namespace virtak

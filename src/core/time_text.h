@@ -7,6 +7,9 @@
 
 namespace virtak {
 
+// 1970-01-01 as a FILETIME: 1601 to 1970 in 100 ns units.
+inline constexpr std::uint64_t kUnixEpochAsFiletime = 116444736000000000ULL;
+
 // Whole Unix seconds now; 0 when the clock reads before 1970.
 std::int64_t unix_now();
 

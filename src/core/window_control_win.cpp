@@ -1,11 +1,10 @@
 #include "core/window_control_win.h"
 
-#include "core/module_path_win.h"
-
 #include <cwchar>
 #include <iterator>
 #include <string>
 
+#include "core/appearance_win.h"
 #include "core/messages.h"
 #include "core/module_path_win.h"
 #include "core/placement.h"
@@ -19,7 +18,6 @@ namespace {
 
 constexpr wchar_t kSearchTitle[] = L"Virtak";
 constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
-constexpr LONG kFrameBits = 0xCB0000;  // caption, system menu, minimise and maximise boxes
 
 BOOL CALLBACK match_search_window(HWND hwnd, LPARAM out) {
   DWORD pid = 0;
@@ -52,18 +50,12 @@ void take_foreground(HWND hwnd) {
   HWND foreground = GetForegroundWindow();
   DWORD self = GetCurrentThreadId();
   DWORD other = foreground != nullptr ? GetWindowThreadProcessId(foreground, nullptr) : 0;
-  if (other != 0 && other != self) {
-    // Sharing the foreground thread's input state lets SetForegroundWindow through.
-    BOOL attached = AttachThreadInput(self, other, TRUE);
-    BringWindowToTop(hwnd);
-    SetForegroundWindow(hwnd);
-    SetActiveWindow(hwnd);
-    if (attached) AttachThreadInput(self, other, FALSE);
-  } else {
-    BringWindowToTop(hwnd);
-    SetForegroundWindow(hwnd);
-    SetActiveWindow(hwnd);
-  }
+  // Sharing the foreground thread's input state lets SetForegroundWindow through.
+  const bool attached = other != 0 && other != self && AttachThreadInput(self, other, TRUE);
+  BringWindowToTop(hwnd);
+  SetForegroundWindow(hwnd);
+  SetActiveWindow(hwnd);
+  if (attached) AttachThreadInput(self, other, FALSE);
 }
 
 void post_to_shell(UINT msg, WPARAM wparam, bool* found = nullptr) {
@@ -88,17 +80,12 @@ void show_search_window() {
   GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info);
   RECT rect{};
   GetWindowRect(hwnd, &rect);
-  LONG style = GetWindowLongW(hwnd, GWL_STYLE);
 
   ScreenRect work{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
   ScreenPoint at = search_window_position(work, rect.right - rect.left);
 
-  if (style & kFrameBits) {
-    // The toolkit may have given the window a frame; the bar has none.
-    SetWindowLongW(hwnd, GWL_STYLE, style & ~kFrameBits);
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-  }
+  // The toolkit may have given the window a frame; the bar has none.
+  drop_caption(hwnd);
   SetWindowPos(hwnd, HWND_TOPMOST, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
   take_foreground(hwnd);
 

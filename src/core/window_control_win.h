@@ -23,6 +23,7 @@ bool focus_settings_window();
 // Posted to the running main process's shell window, never sent.
 void request_quit();
 bool request_reindex();
+// Lowers the calling thread's CPU and I/O priority below the user's work.
 void enter_background_mode();
 
 }  // namespace virtak

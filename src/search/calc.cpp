@@ -23,7 +23,6 @@ constexpr int kMaxDepth = 256;
 constexpr std::string_view kTimes = "\xC3\x97";
 constexpr std::string_view kDivide = "\xC3\xB7";
 
-char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -126,11 +125,9 @@ std::optional<double> parse_primary(CalcParser& p) {
     }
 
     if (is_letter(c)) {
-        std::string name;
-        while (!p.at_end() && is_letter(p.peek())) {
-            name.push_back(lower_ascii(p.peek()));
-            ++p.pos;
-        }
+        const std::size_t start = p.pos;
+        while (!p.at_end() && is_letter(p.peek())) ++p.pos;
+        const std::string name = ascii_lower(p.text.substr(start, p.pos - start));
         if (name == "pi") return kPi;
         if (name == "e") return kE;
         p.skip_blanks();
@@ -257,8 +254,7 @@ bool looks_like_calculation(std::string_view query) {
     }
     if (operator_after_first) return true;
 
-    std::string lower(s);
-    for (char& c : lower) c = lower_ascii(c);
+    const std::string lower = ascii_lower(s);
     for (const std::string_view word : {"sqrt", "sin", "cos", "tan", "log", "ln", "abs", "pi", "round"}) {
         if (lower.find(word) != std::string::npos) return true;
     }

@@ -1,6 +1,7 @@
 #include "search/catalog.h"
 
 #include "core/unicode.h"
+#include "search/walk.h"
 
 namespace virtak {
 namespace {
@@ -46,13 +47,6 @@ std::string join_windows(std::string_view dir, std::string_view name) {
   return out;
 }
 
-// The part after the last '.', unless the only '.' opens the name.
-std::string_view extension(std::string_view file_name) {
-  std::size_t dot = file_name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {};
-  return file_name.substr(dot + 1);
-}
-
 bool is_shortcut_extension(std::string_view ext_lower) {
   return ext_lower == "lnk" || ext_lower == "url" || ext_lower == "appref-ms";
 }
@@ -63,15 +57,24 @@ bool is_skipped_shortcut(std::string_view name_lower) {
          name_lower.find("언인스톨") != std::string_view::npos || name_lower.ends_with(" 제거");
 }
 
+// The built-in commands, their icons read through `env`.
+void add_builtins(IndexChunkBuilder& builder, std::unordered_set<std::string>& known_names, const EnvLookup& env,
+                  std::string_view exe_path) {
+  for (const Builtin& b : kBuiltins) {
+    std::string icon = b.icon.empty() ? std::string(exe_path) : expand_env_vars(b.icon, env);
+    builder.add_builtin(b.name, b.keywords, b.target, icon);
+    known_names.insert(to_lower(b.name));
+  }
+}
+
 }  // namespace
 
 std::string expand_env_vars(std::string_view text, const EnvLookup& env) {
   std::string out(text);
-  for (std::string_view name : {"windir", "LOCALAPPDATA", "ProgramFiles"}) {
-    std::string token = "%" + std::string(name) + "%";
+  for (std::string_view token : {"%windir%", "%LOCALAPPDATA%", "%ProgramFiles%"}) {
     std::size_t pos = out.find(token);
     if (pos == std::string::npos) continue;
-    std::string value = env(name).value_or(std::string());
+    std::string value = env(token.substr(1, token.size() - 2)).value_or(std::string());
     while (pos != std::string::npos) {
       out.replace(pos, token.size(), value);
       pos = out.find(token, pos + value.size());
@@ -80,14 +83,18 @@ std::string expand_env_vars(std::string_view text, const EnvLookup& env) {
   return out;
 }
 
+AppCatalog builtin_catalog() {
+  AppCatalog catalog;
+  IndexChunkBuilder builder;
+  add_builtins(builder, catalog.known_names, [](std::string_view) { return std::optional<std::string>(); }, "");
+  catalog.entries = builder.finish();
+  return catalog;
+}
+
 AppCatalog app_catalog(DirectorySource& source, const EnvLookup& env, std::string_view exe_path) {
   AppCatalog catalog;
   IndexChunkBuilder builder;
-  for (const Builtin& b : kBuiltins) {
-    std::string icon = b.icon.empty() ? std::string(exe_path) : expand_env_vars(b.icon, env);
-    builder.add_builtin(b.name, b.keywords, b.target, icon);
-    catalog.known_names.insert(to_lower(b.name));
-  }
+  add_builtins(builder, catalog.known_names, env, exe_path);
 
   for (std::string_view var : {"ProgramData", "APPDATA"}) {
     std::optional<std::string> base = env(var);
@@ -95,9 +102,10 @@ AppCatalog app_catalog(DirectorySource& source, const EnvLookup& env, std::strin
     walk_tree(source, join_windows(*base, kProgramsFolder), kStartMenuDepth, nullptr, [&](const WalkEvent& ev) {
       const DirItem* item = ev.item;
       if (!item || item->is_dir || item->is_symlink) return true;
-      std::string_view ext = extension(item->name);
-      if (!is_shortcut_extension(to_lower(ext))) return true;
-      std::string_view name = std::string_view(item->name).substr(0, item->name.size() - ext.size() - 1);
+      const std::string_view file_name = item->name;
+      const std::optional<std::size_t> dot = extension_dot(file_name);
+      if (!dot || !is_shortcut_extension(to_lower(file_name.substr(*dot + 1)))) return true;
+      std::string_view name = file_name.substr(0, *dot);
       std::string lower = to_lower(name);
       if (is_skipped_shortcut(lower)) return true;
       if (!catalog.known_names.insert(std::move(lower)).second) return true;

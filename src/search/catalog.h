@@ -27,6 +27,10 @@ std::string expand_env_vars(std::string_view text, const EnvLookup& env = proces
 // when unknown.
 AppCatalog app_catalog(DirectorySource& source, const EnvLookup& env, std::string_view exe_path);
 
+// The built-in commands alone, as app_catalog gives them with no variables
+// set and no own path; for tools and benchmarks without a machine to read.
+AppCatalog builtin_catalog();
+
 #ifdef _WIN32
 // The catalog of this machine: file system, process environment, own path.
 AppCatalog app_catalog();

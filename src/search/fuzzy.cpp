@@ -58,16 +58,19 @@ std::int64_t position_bonus(const std::vector<char32_t>& s, std::size_t j) {
 }  // namespace
 
 std::optional<std::int64_t> FuzzyMatcher::score(std::string_view pattern, std::string_view choice) {
-  pattern_.clear();
   std::size_t pos = 0;
   char32_t cp = 0;
-  while (next_code_point(pattern, pos, cp)) pattern_.push_back(cp);
+  if (pattern != pattern_text_) {
+    pattern_text_.assign(pattern);
+    pattern_.clear();
+    while (next_code_point(pattern, pos, cp)) pattern_.push_back(cp);
+    if (first_.size() < pattern_.size()) {
+      first_.resize(pattern_.size());
+      last_.resize(pattern_.size());
+    }
+  }
   const std::size_t n = pattern_.size();
   if (n == 0) return 0;
-  if (first_.size() < n) {
-    first_.resize(n);
-    last_.resize(n);
-  }
 
   // Decode the choice and, in the same pass, match the pattern greedily:
   // a non-subsequence stops here, and the earliest positions bound the DP.

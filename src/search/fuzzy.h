@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,8 @@ class FuzzyMatcher {
   std::optional<std::int64_t> score(std::string_view pattern, std::string_view choice);
 
  private:
+  // The pattern is fixed for a whole query: decoded once, kept with its text.
+  std::string pattern_text_;
   std::vector<char32_t> pattern_;
   std::vector<char32_t> choice_;
   std::vector<std::size_t> first_;  // earliest possible position of each pattern character

@@ -82,9 +82,16 @@ std::optional<std::string_view> IndexChunk::initials(std::size_t i) const {
 }
 
 const IndexChunk::Extras* IndexChunk::extras(std::size_t i) const {
+  if (!(slots_[i].flags & kHasExtras)) return nullptr;
   auto it = std::lower_bound(extras_.begin(), extras_.end(), i,
                              [](const Extras& x, std::size_t slot) { return x.slot < slot; });
   return it != extras_.end() && it->slot == i ? &*it : nullptr;
+}
+
+std::optional<std::string_view> IndexChunk::keywords(std::size_t i) const {
+  const Extras* x = extras(i);
+  if (!x) return std::nullopt;
+  return text(x->keywords_off, x->keywords_len);
 }
 
 IndexEntry IndexChunk::entry(std::size_t i) const {
@@ -101,11 +108,9 @@ IndexEntry IndexChunk::entry(std::size_t i) const {
   }
   e.category = s.category;
   e.is_file = (s.flags & kIsFile) != 0;
-  if (s.flags & kHasExtras) {
-    if (const Extras* x = extras(i)) {
-      e.keywords = text(x->keywords_off, x->keywords_len);
-      if (x->icon_len > 0) e.icon = text(x->icon_off, x->icon_len);
-    }
+  if (const Extras* x = extras(i)) {
+    e.keywords = keywords(i);
+    if (x->icon_len > 0) e.icon = text(x->icon_off, x->icon_len);
   }
   return e;
 }

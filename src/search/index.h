@@ -58,6 +58,7 @@ class IndexChunk {
   std::string_view name_lower(std::size_t i) const { return text(slots_[i].lower_off, slots_[i].lower_len); }
   std::string_view name(std::size_t i) const;
   std::optional<std::string_view> initials(std::size_t i) const;
+  std::optional<std::string_view> keywords(std::size_t i) const;  // built-in entries only
   Category category(std::size_t i) const { return slots_[i].category; }
   bool is_file(std::size_t i) const { return (slots_[i].flags & kIsFile) != 0; }
 

@@ -20,8 +20,8 @@ std::string strip_trailing_backslashes(std::string s) {
 // (the folder itself included) is pruned, excluded, a link or too deep.
 bool walk_covers(const std::string& root, const std::string& folder, std::uint64_t depth,
                  const std::vector<std::string>& excluded, DirectorySource& source) {
-  std::string root_key = strip_trailing_backslashes(to_lower(root));
-  std::string folder_key = strip_trailing_backslashes(to_lower(folder));
+  std::string root_key = normalize_folder_path(root);
+  std::string folder_key = normalize_folder_path(folder);
   if (folder_key == root_key) return true;
   if (folder_key.size() <= root_key.size() + 1 || folder_key.compare(0, root_key.size(), root_key) != 0 ||
       folder_key[root_key.size()] != '\\') {
@@ -47,17 +47,16 @@ bool walk_covers(const std::string& root, const std::string& folder, std::uint64
   return level < std::max<std::uint64_t>(depth, 1);
 }
 
-}  // namespace
-
-std::vector<IndexRoot> index_roots(const Config& config, const std::vector<std::string>& fixed_drive_roots,
-                                   const std::vector<DriveItem>& locations, DirectorySource& source) {
+// index_roots with the excluded folders already normalised.
+std::vector<IndexRoot> roots_of(const Config& config, const std::vector<std::string>& excluded,
+                                const std::vector<std::string>& fixed_drive_roots,
+                                const std::vector<DriveItem>& locations, DirectorySource& source) {
   std::vector<IndexRoot> roots;
   if (config.index_drives) {
     for (const std::string& r : fixed_drive_roots) roots.push_back({r, false});
   }
-  const std::vector<std::string> excluded = normalize_folder_paths(config.excluded_folders);
   for (const std::string& folder : config.index_folders) {
-    std::string key = strip_trailing_backslashes(to_lower(folder));
+    std::string key = normalize_folder_path(folder);
     if (std::find(excluded.begin(), excluded.end(), key) != excluded.end()) continue;
     bool covered = false;
     for (const IndexRoot& r : roots) {
@@ -77,6 +76,13 @@ std::vector<IndexRoot> index_roots(const Config& config, const std::vector<std::
     }
   }
   return roots;
+}
+
+}  // namespace
+
+std::vector<IndexRoot> index_roots(const Config& config, const std::vector<std::string>& fixed_drive_roots,
+                                   const std::vector<DriveItem>& locations, DirectorySource& source) {
+  return roots_of(config, normalize_folder_paths(config.excluded_folders), fixed_drive_roots, locations, source);
 }
 
 std::chrono::minutes reindex_wait(std::uint32_t reindex_minutes) {
@@ -107,7 +113,7 @@ void Indexer::run_once() {
   if (cfg.index_drives && io_.fixed_drive_roots) drives = io_.fixed_drive_roots();
   std::vector<DriveItem> locations;
   if (cfg.index_network && io_.network_locations) locations = io_.network_locations();
-  std::vector<IndexRoot> roots = index_roots(cfg, drives, locations, *io_.source);
+  std::vector<IndexRoot> roots = roots_of(cfg, options.excluded, drives, locations, *io_.source);
 
   std::vector<std::pair<std::string, std::uint64_t>> counts;
   for (const IndexRoot& root : roots) {

@@ -1,10 +1,10 @@
 #include "search/indexer_win.h"
 
-#include <windows.h>
-
 #include <thread>
 
+#include "core/drives.h"
 #include "core/status.h"
+#include "core/window_control_win.h"
 #include "search/dir_source_win.h"
 
 namespace virtak {
@@ -13,15 +13,11 @@ Sender<Signal> start_indexer(SharedIndexPtr index, SharedConfigPtr config) {
   auto [tx, rx] = make_channel<Signal>();
   std::thread([index = std::move(index), config = std::move(config), rx = std::move(rx)]() mutable {
     // Indexing must not compete with the user's foreground work.
-    SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
+    enter_background_mode();
     WinDirectorySource source;
     IndexerIo io;
     io.source = &source;
-    io.fixed_drive_roots = [] {
-      std::vector<std::string> roots;
-      for (DriveItem& d : fixed_drives()) roots.push_back(std::move(d.path));
-      return roots;
-    };
+    io.fixed_drive_roots = [] { return fixed_drive_roots(); };
     io.network_locations = [] { return network_locations(); };
     io.catalog = [] { return app_catalog(); };
     io.set_indexing = status_set_indexing;

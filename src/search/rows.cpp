@@ -1,12 +1,11 @@
 #include "search/rows.h"
 
-#include "core/overloaded.h"
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
 #include "core/number_format.h"
+#include "core/overloaded.h"
 #include "search/calc.h"
 
 namespace virtak {

@@ -85,7 +85,7 @@ std::optional<std::int64_t> score_entry(const IndexChunk& chunk, std::size_t i, 
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && name.substr(0, dot) == q_lower) score += kFileStem;
   } else {
-    const std::optional<std::string_view> keywords = chunk.entry(i).keywords;
+    const std::optional<std::string_view> keywords = chunk.keywords(i);
     std::optional<std::int64_t> base = m.score(q_lower, name);
     if (keywords) {
       if (const std::optional<std::int64_t> k = m.score(q_lower, *keywords)) {

@@ -18,17 +18,14 @@ constexpr std::uint64_t kClockStride = 2048;
 constexpr std::array<std::string_view, 7> kSkippedFolders = {
     "appdata", "msocache", "config.msi", "__pycache__", "windows.old", "node_modules", "system volume information"};
 
-// Position of the dot that starts the extension, if the name has one.
+}  // namespace
+
 std::optional<std::size_t> extension_dot(std::string_view name) {
   if (name == "..") return std::nullopt;
   std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   return dot;
 }
-
-bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
-
-}  // namespace
 
 std::optional<std::string> file_extension(std::string_view file_name) {
   std::optional<std::size_t> dot = extension_dot(file_name);
@@ -57,14 +54,16 @@ Category category_for_extension(std::string_view lower_ext) {
   return it == table.end() ? category::kOther : it->second;
 }
 
+std::string normalize_folder_path(std::string_view folder) {
+  std::string lower = to_lower(folder);
+  while (!lower.empty() && lower.back() == '\\') lower.pop_back();
+  return lower;
+}
+
 std::vector<std::string> normalize_folder_paths(const std::vector<std::string>& folders) {
   std::vector<std::string> out;
   out.reserve(folders.size());
-  for (const std::string& f : folders) {
-    std::string lower = to_lower(f);
-    while (!lower.empty() && lower.back() == '\\') lower.pop_back();
-    out.push_back(std::move(lower));
-  }
+  for (const std::string& f : folders) out.push_back(normalize_folder_path(f));
   return out;
 }
 
@@ -74,19 +73,21 @@ bool is_excluded_folder(std::string_view path, const std::vector<std::string>& e
   for (const std::string& ex : excluded) {
     // A blank entry would otherwise match every UNC path through its leading backslash.
     if (ex.empty()) continue;
-    if (lower.size() < ex.size() || !starts_with(lower, ex)) continue;
+    if (!lower.starts_with(ex)) continue;
     if (lower.size() == ex.size() || lower[ex.size()] == '\\') return true;
   }
   return false;
 }
 
 bool index_dir_filter(const DirItem& item, const std::vector<std::string>& excluded) {
-  // A drive root has no file name; its path stands in for it.
-  std::string name = to_lower(item.name.empty() ? item.path : item.name);
-  if (!name.empty() && (name[0] == '$' || name[0] == '.' || name[0] == '~')) return false;
+  // A drive root has no file name; its path stands in for it. No character
+  // lower-cases to '$', '.' or '~', so the raw first byte decides.
+  std::string_view raw = item.name.empty() ? std::string_view(item.path) : std::string_view(item.name);
+  if (!raw.empty() && (raw[0] == '$' || raw[0] == '.' || raw[0] == '~')) return false;
   if (item.is_symlink || !item.is_dir) return true;
+  std::string name = to_lower(raw);
   if (std::find(kSkippedFolders.begin(), kSkippedFolders.end(), name) != kSkippedFolders.end()) return false;
-  if (starts_with(name, "onedrive")) return false;
+  if (name.starts_with("onedrive")) return false;
   if (item.attributes & (kAttrHidden | kAttrSystem)) return false;
   return !is_excluded_folder(item.path, excluded);
 }
@@ -97,30 +98,27 @@ bool add_walked_item(IndexChunkBuilder& builder, const DirItem& item,
   if (item.is_dir) return builder.add(item.name, item.path, category::kFolders, true, false);
 
   std::string_view name = item.name;
-  std::optional<std::size_t> dot = extension_dot(name);
-  if (!dot) return builder.add(name, item.path, category::kOther, true, false);
-  std::string ext = to_lower(name.substr(*dot + 1));
-  bool lnk = ext == "lnk";
-  if (lnk || ext == "url") {
+  std::optional<std::string> ext = file_extension(name);
+  if (!ext) return builder.add(name, item.path, category::kOther, true, false);
+  bool lnk = *ext == "lnk";
+  if (lnk || *ext == "url") {
     // Shortcuts show without their extension; one to an application the
     // catalog already holds would only repeat it.
-    std::string_view stem = name.substr(0, *dot);
+    std::string_view stem = name.substr(0, *extension_dot(name));
     if (known_names && known_names->count(to_lower(stem))) return true;
     return builder.add(stem, item.path, lnk ? category::kApps : category::kOther, true, false);
   }
-  return builder.add(name, item.path, category_for_extension(ext), true, false);
+  return builder.add(name, item.path, category_for_extension(*ext), true, false);
 }
 
 ChunkPtr walk_root(DirectorySource& source, const std::string& root, const WalkOptions& options) {
   IndexChunkBuilder builder;
-  if (!source.stat(root)) return builder.finish();
-  builder.add(source.display_name(root), root, category::kFolders, true, false);
-
   const std::vector<std::string>& excluded = options.excluded;
   // The root is the user's own choice: a drive root reports hidden+system and a
-  // chosen ".notes" folder is wanted, so only the excluded list applies to it.
+  // chosen ".notes" folder is wanted, so only the excluded list applies to it,
+  // and only to whether it is opened (the visitor below decides).
   WalkFilter filter = [&excluded](const DirItem& item, std::size_t depth) {
-    return depth == 0 ? !is_excluded_folder(item.path, excluded) : index_dir_filter(item, excluded);
+    return depth == 0 || index_dir_filter(item, excluded);
   };
 
   std::uint64_t depth = std::max<std::uint64_t>(options.depth, 1);
@@ -131,7 +129,14 @@ ChunkPtr walk_root(DirectorySource& source, const std::string& root, const WalkO
 
   walk_tree(source, root, max_depth, filter, [&](const WalkEvent& ev) {
     std::uint64_t n = seq++;
-    if (!ev.item || ev.depth == 0) return true;
+    if (ev.depth == 0) {
+      // Null: the root cannot be read, and the chunk stays empty.
+      if (!ev.item) return false;
+      builder.add(source.display_name(root), root, category::kFolders, true, false);
+      // An excluded root stays findable itself but is never opened.
+      return !is_excluded_folder(ev.item->path, excluded);
+    }
+    if (!ev.item) return true;
     if (builder.size() >= options.max_entries) return false;
     if (options.deadline && n % kClockStride == 0) {
       WalkOptions::Clock::time_point now = options.now ? options.now() : WalkOptions::Clock::now();

@@ -50,15 +50,21 @@ bool index_dir_filter(const DirItem& item, const std::vector<std::string>& exclu
 // The full path lies in or is one of the excluded folders.
 bool is_excluded_folder(std::string_view path, const std::vector<std::string>& excluded);
 
-// The extension used for a file's category: the text after the last '.',
-// lower-cased; none when there is no '.', the only '.' leads, or the name is "..".
+// Position of the dot that starts a name's extension: the last '.'; none when
+// there is no '.', the only '.' leads, or the name is "..".
+std::optional<std::size_t> extension_dot(std::string_view name);
+
+// The extension used for a file's category: the text after extension_dot,
+// lower-cased; none without that dot.
 std::optional<std::string> file_extension(std::string_view file_name);
 
 // Category of a lower-case extension; every unknown one (and "url") is other.
 Category category_for_extension(std::string_view lower_ext);
 
-// Each folder lower-cased with all trailing backslashes removed, so that
+// A folder lower-cased with all trailing backslashes removed, so that
 // D:\Data\ and d:\data compare equal.
+std::string normalize_folder_path(std::string_view folder);
+// normalize_folder_path of each folder.
 std::vector<std::string> normalize_folder_paths(const std::vector<std::string>& folders);
 
 }  // namespace virtak

@@ -106,8 +106,6 @@ class FontSet {
   ImFont* get(float size, bool semibold) const;
   // Pixel height to draw `size` points at.
   float pixels(float size) const { return size * scale_; }
-  float scale() const { return scale_; }
-  const std::vector<Baked>& baked() const { return baked_; }
 
  private:
   std::vector<Baked> baked_;

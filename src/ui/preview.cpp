@@ -5,13 +5,10 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "core/overloaded.h"
+
 namespace virtak {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "core/unicode.h"
+#include "core/overloaded.h"
 #include "ui/fonts.h"
 #include "ui/result_list.h"
 #include "ui/row_icons.h"
@@ -16,86 +15,14 @@
 namespace virtak {
 namespace {
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-ImU32 col(Rgba8 premultiplied) { return to_imcolor(premultiplied); }
-
 // An opaque palette colour made translucent.
 ImU32 with_alpha(Rgba8 opaque, std::uint8_t alpha) { return IM_COL32(opaque.r, opaque.g, opaque.b, alpha); }
 
-bool covers(const ImFont* font, std::string_view text) {
-  std::size_t pos = 0;
-  char32_t c = 0;
-  while (next_code_point(text, pos, c)) {
-    if (c > 0xFFFF || c == '\n' || c == '\r') continue;
-    if (font->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-// The preview's headings are baked with the interface's own syllables only,
-// yet they show names the user owns: such a text goes to a font that has
-// them all.
-ImFont* font_for_text(std::string_view text, float size, bool semibold) {
-  ImFont* wanted = ui_font(size, semibold);
-  if (wanted == nullptr || covers(wanted, text)) return wanted;
-  ImFont* best = nullptr;
-  float best_distance = FLT_MAX;
-  for (const FontSizeSpec& spec : kFontSizes) {
-    if (spec.glyphs != GlyphSet::Everything) continue;
-    // Same weight first, then the nearest size.
-    const float distance = std::fabs(spec.size - size) + (spec.semibold == semibold ? 0.0f : 1000.0f);
-    if (distance >= best_distance) continue;
-    ImFont* f = ui_font(spec.size, spec.semibold);
-    if (f != nullptr && covers(f, text)) {
-      best = f;
-      best_distance = distance;
-    }
-  }
-  return best != nullptr ? best : wanted;
-}
-
-namespace {
-
-enum class Align { Left, Centre, Right };
-
-// Lines broken anywhere, cut with "…", in the font that can show them.
-struct Text {
-  ImFont* font = nullptr;
-  float px = 0;
-  std::vector<std::string> lines;
-  float width = 0, height = 0;
-
-  float line_width(std::string_view s) const {
-    return font == nullptr || s.empty() ? 0.0f : font->CalcTextSizeA(px, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;
-  }
-
-  void draw(ImDrawList* dl, ImU32 colour, float anchor_x, float top, Align align) const {
-    if (font == nullptr) return;
-    float y = top;
-    for (const std::string& line : lines) {
-      float x = anchor_x;
-      if (align != Align::Left) x -= align == Align::Centre ? line_width(line) / 2 : line_width(line);
-      dl->AddText(font, px, ImVec2(x, y), colour, line.data(), line.data() + line.size());
-      y += px;
-    }
-  }
-};
-
-Text lay(std::string_view text, float size, bool semibold, float max_width = FLT_MAX, std::size_t max_lines = 1) {
-  Text t;
-  t.font = font_for_text(text, size, semibold);
-  t.px = ui_pixels(size);
-  if (t.font == nullptr) return t;
-  t.lines = break_text(text, max_width, max_lines, [&](std::string_view s) { return t.line_width(s); });
-  for (const std::string& line : t.lines) t.width = std::max(t.width, t.line_width(line));
-  t.height = t.px * static_cast<float>(t.lines.size());
-  return t;
+// Lines broken anywhere, cut with "…", in a font that can show them: the
+// pane shows names the user owns.
+TextBlock lay(std::string_view text, float size, bool semibold, float max_width = FLT_MAX,
+              std::size_t max_lines = 1) {
+  return layout_text(font_for_text(text, size, semibold), size, text, max_width, max_lines);
 }
 
 // The pane's geometry in pixels; lengths given in points go through at().
@@ -111,34 +38,33 @@ struct Pane {
   }
 
   float at(float points) const { return points * k; }
+  void draw(const TextBlock& t, Rgba8 colour, float x, float top, TextAlign align) const {
+    draw_text_block(dl, t, to_imcolor(colour), x, top, align);
+  }
   float cx() const { return (r.left + r.right) / 2; }
   float width() const { return r.right - r.left; }
 
   // A wrapped title: centred on the pane, three lines at most.
   float title(std::string_view text, float size, bool semibold, float top, Rgba8 colour, float inset = 48) const {
-    Text t = lay(text, size, semibold, width() - at(inset), 3);
-    t.draw(dl, col(colour), cx(), top, Align::Centre);
+    TextBlock t = lay(text, size, semibold, width() - at(inset), 3);
+    draw(t, colour, cx(), top, TextAlign::Centre);
     return t.height;
   }
   // One line whose centre is at (x, y).
   void centred(std::string_view text, float size, bool semibold, float x, float y, Rgba8 colour) const {
-    Text t = lay(text, size, semibold);
-    t.draw(dl, col(colour), x, y - t.height / 2, Align::Centre);
+    TextBlock t = lay(text, size, semibold);
+    draw(t, colour, x, y - t.height / 2, TextAlign::Centre);
   }
   void line(float x0, float y0, float x1, float y1, float width, Rgba8 colour) const {
-    dl->AddLine(ImVec2(x0, y0), ImVec2(x1, y1), col(colour), at(width));
+    dl->AddLine(ImVec2(x0, y0), ImVec2(x1, y1), to_imcolor(colour), at(width));
   }
   void footer(std::string_view text, float from_bottom = 20) const {
     centred(text, 11, false, cx(), r.bottom - at(from_bottom), palette.weak_text);
   }
   void rows(const std::vector<PropertyRow>& rows, float x, float right, float y, float bottom) const {
-    draw_property_rows(dl, x, right, y, bottom, rows, col(palette.text), col(palette.weak_text));
+    draw_property_rows(dl, x, right, y, bottom, rows, to_imcolor(palette.text), to_imcolor(palette.weak_text));
   }
 };
-
-Rgba8 direction_colour(const SearchPalette& p, std::int8_t direction) {
-  return direction == 1 ? p.red : direction == -1 ? p.blue : p.weak_text;
-}
 
 void draw_entry(const Pane& p, const item::Entry& item) {
   const IndexEntry e = item.ref.get();
@@ -173,11 +99,11 @@ void draw_currency(const Pane& p, const item::Currency& item) {
   const std::string_view from_code = c.from ? c.from->code : std::string_view();
   draw_currency_icon(p.dl, IconRect::centred(ImVec2(p.cx(), r.top + p.at(62)), p.at(48)), from_code);
   const CurrencyLines lines = currency_lines(c);
-  lay(lines.amount, 13, false).draw(p.dl, col(p.palette.weak_text), p.cx(), r.top + p.at(102), Align::Centre);
+  p.draw(lay(lines.amount, 13, false), p.palette.weak_text, p.cx(), r.top + p.at(102), TextAlign::Centre);
   const float line2_top = r.top + p.at(124);
   const float line2_h = p.title(lines.converted, 30, true, line2_top, p.palette.text, 32);
   const float line3_top = line2_top + line2_h + p.at(6);
-  lay(lines.unit_rate, 12, false).draw(p.dl, col(p.palette.weak_text), p.cx(), line3_top, Align::Centre);
+  p.draw(lay(lines.unit_rate, 12, false), p.palette.weak_text, p.cx(), line3_top, TextAlign::Centre);
   const float sep = line3_top + p.at(28);
   p.line(r.left + p.at(24), sep, r.right - p.at(24), sep, 1, p.palette.faint);
   p.rows(currency_property_rows(c), r.left + p.at(106), r.right - p.at(24), sep + p.at(12), r.bottom - p.at(44));
@@ -189,21 +115,21 @@ void draw_stock(const Pane& p, const item::Stock& item) {
   const QuoteResult& q = *item.quote;
   const PreviewRect& r = p.r;
   const SearchPalette& pal = p.palette;
-  const Rgba8 tone = direction_colour(pal, q.direction);
+  const Rgba8 tone = direction_color(pal, q.direction);
   const float x0 = r.left + p.at(24), x1 = r.right - p.at(24);
   const ImVec2 icon_min(x0, r.top + p.at(22));
   p.icon(item, IconRect{icon_min, ImVec2(icon_min.x + p.at(36), icon_min.y + p.at(36))});
   const QuoteLines lines = quote_lines(q);
   // The name is cut where the pane ends rather than run past it.
-  lay(q.name, 17, true, x1 - (r.left + p.at(72))).draw(p.dl, col(pal.text), r.left + p.at(72), r.top + p.at(23),
-                                                      Align::Left);
-  lay(lines.sub, 11.5f, false).draw(p.dl, col(pal.weak_text), r.left + p.at(72), r.top + p.at(45), Align::Left);
+  p.draw(lay(q.name, 17, true, x1 - (r.left + p.at(72))), pal.text, r.left + p.at(72), r.top + p.at(23),
+         TextAlign::Left);
+  p.draw(lay(lines.sub, 11.5f, false), pal.weak_text, r.left + p.at(72), r.top + p.at(45), TextAlign::Left);
   const float price_top = r.top + p.at(72);
-  const Text price = lay(lines.price, 30, true);
-  price.draw(p.dl, col(pal.text), x0, price_top, Align::Left);
+  const TextBlock price = lay(lines.price, 30, true);
+  p.draw(price, pal.text, x0, price_top, TextAlign::Left);
   const float change_top = price_top + price.height + p.at(2);
-  lay(lines.change, 13, true).draw(p.dl, col(tone), x0, change_top, Align::Left);
-  lay(lines.close, 11, false).draw(p.dl, col(pal.weak_text), x1, change_top + p.at(1), Align::Right);
+  p.draw(lay(lines.change, 13, true), tone, x0, change_top, TextAlign::Left);
+  p.draw(lay(lines.close, 11, false), pal.weak_text, x1, change_top + p.at(1), TextAlign::Right);
 
   const float ct = change_top + p.at(26);
   float details_top = ct;
@@ -220,8 +146,8 @@ void draw_stock(const Pane& p, const item::Stock& item) {
     std::vector<ImVec2> path;
     path.reserve(points.size());
     for (const ChartPoint& pt : points) path.emplace_back(pt.x, pt.y);
-    p.dl->AddPolyline(path.data(), static_cast<int>(path.size()), col(tone), ImDrawFlags_None, p.at(1.7f));
-    lay("최근 6개월", 10, false).draw(p.dl, col(pal.weak_text), x1, cb + p.at(2), Align::Right);
+    p.dl->AddPolyline(path.data(), static_cast<int>(path.size()), to_imcolor(tone), ImDrawFlags_None, p.at(1.7f));
+    p.draw(lay("최근 6개월", 10, false), pal.weak_text, x1, cb + p.at(2), TextAlign::Right);
     details_top = cb + p.at(18);
   }
 
@@ -231,8 +157,8 @@ void draw_stock(const Pane& p, const item::Stock& item) {
   for (std::size_t i = 0; i < shown; ++i) {
     const float y = details_top + static_cast<float>(i / 2) * p.at(19);
     const float x = x0 + (i % 2 == 0 ? 0.0f : half);
-    lay(q.details[i].first, 11.5f, false).draw(p.dl, col(pal.weak_text), x, y, Align::Left);
-    lay(q.details[i].second, 11.5f, false).draw(p.dl, col(pal.text), x + half - p.at(10), y, Align::Right);
+    p.draw(lay(q.details[i].first, 11.5f, false), pal.weak_text, x, y, TextAlign::Left);
+    p.draw(lay(q.details[i].second, 11.5f, false), pal.text, x + half - p.at(10), y, TextAlign::Right);
   }
   p.centred("출처: 금융위원회 (공공데이터포털)", 10.5f, false, p.cx(), r.bottom - p.at(38), pal.weak_text);
   p.footer(preview_footer(item));
@@ -257,21 +183,21 @@ void draw_place(const Pane& p, const item::Place& item) {
               (map_min.y + map_max.y) / 2, pal.weak_text);
   }
   if (std::optional<std::string> badge = place_page_badge(item.index, item.places->size())) {
-    const Text t = lay(*badge, 11, true);
+    const TextBlock t = lay(*badge, 11, true);
     const ImVec2 pill(r.left + p.at(11), r.top + p.at(10));
     p.dl->AddRectFilled(pill, ImVec2(pill.x + t.width + p.at(14), pill.y + t.height + p.at(6)),
                         IM_COL32(0, 0, 0, 150), p.at(9));
-    t.draw(p.dl, col(pal.white), pill.x + p.at(7), pill.y + p.at(3), Align::Left);
+    p.draw(t, pal.white, pill.x + p.at(7), pill.y + p.at(3), TextAlign::Left);
   }
   p.dl->PopClipRect();
 
   const float name_top = r.top + p.at(224);
-  const Text name = lay(place.place_name, 16, true, p.width() - p.at(44), 3);
-  name.draw(p.dl, col(pal.text), r.left + p.at(22), name_top, Align::Left);
+  const TextBlock name = lay(place.place_name, 16, true, p.width() - p.at(44), 3);
+  p.draw(name, pal.text, r.left + p.at(22), name_top, TextAlign::Left);
   const float name_h = std::min(name.height, p.at(44));
   float rows_top = name_top + name_h + p.at(2);
   if (!place.category.empty()) {
-    lay(place.category, 11.5f, false).draw(p.dl, col(pal.weak_text), r.left + p.at(22), rows_top, Align::Left);
+    p.draw(lay(place.category, 11.5f, false), pal.weak_text, r.left + p.at(22), rows_top, TextAlign::Left);
     rows_top += p.at(20);
   }
   p.rows(place_property_rows(place), r.left + p.at(46), r.right - p.at(22), rows_top + p.at(4),
@@ -303,9 +229,9 @@ void draw_property_rows(ImDrawList* dl, float x, float right, float y, float bot
                         const std::vector<PropertyRow>& rows, ImU32 value_colour, ImU32 label_colour) {
   if (y > bottom || rows.empty()) return;
   for (const PropertyRow& row : rows) {
-    lay(row.label, 12, false).draw(dl, label_colour, x - ui_pixels(10), y, Align::Right);
-    const Text value = lay(row.value, 12, false, right - x, 3);
-    value.draw(dl, value_colour, x, y, Align::Left);
+    draw_text_block(dl, lay(row.label, 12, false), label_colour, x - ui_pixels(10), y, TextAlign::Right);
+    const TextBlock value = lay(row.value, 12, false, right - x, 3);
+    draw_text_block(dl, value, value_colour, x, y, TextAlign::Left);
     y += std::min(value.height, ui_pixels(64)) + ui_pixels(7);
     if (y > bottom) break;
   }

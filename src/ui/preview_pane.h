@@ -5,7 +5,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <imgui.h>
@@ -15,6 +14,7 @@
 #include "ui/preview.h"
 #include "ui/row_icons.h"
 #include "ui/search_palette.h"
+#include "ui/text_layout.h"
 
 namespace virtak {
 
@@ -40,11 +40,6 @@ struct PreviewSources {
 
 void draw_preview_pane(const PreviewSources& sources, ImDrawList* dl, const PreviewRect& r, const ResultItem& item,
                        const SearchPalette& palette);
-
-// The font for `text` at `size` points: the baked one of that weight when it
-// has every character, else the nearest baked with every Hangul syllable
-// that has them (same weight first), else the baked one anyway.
-ImFont* font_for_text(std::string_view text, float size, bool semibold);
 
 // Labels right-aligned to end 10 points left of `x`, values from `x` wrapped
 // up to `right`, three lines at most; rows stop below `bottom`.

@@ -29,7 +29,7 @@ ResultAction entry_action(const IndexEntry& entry, bool alternative) {
 
 std::string conversion_copy_text(const CurrencyResult& conversion) {
   std::string_view code = conversion.to != nullptr ? conversion.to->code : std::string_view{};
-  int decimals = (code == "KRW" || code == "JPY" || code == "VND" || code == "IDR") ? 0 : 2;
+  int decimals = whole_unit_currency(code) ? 0 : 2;
   char buf[512];
   auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), conversion.converted, std::chars_format::fixed, decimals);
   if (ec != std::errc()) return {};

@@ -2,37 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
+#include "core/drives.h"
 #include "core/unicode.h"
+#include "search/walk.h"
 
 namespace virtak {
 namespace {
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The last named component of a Windows path, trailing separators and "."
-// components ignored; none for a root or a path that ends in "..".
-std::string_view file_name_of(std::string_view path) {
-  std::size_t end = path.size();
-  for (;;) {
-    while (end > 0 && is_separator(path[end - 1])) --end;
-    if (end == 0) return {};
-    std::size_t start = end;
-    while (start > 0 && !is_separator(path[start - 1])) --start;
-    std::string_view part = path.substr(start, end - start);
-    // "C:name" is relative to a drive; "C:" alone names no file.
-    if (start == 0 && part.size() >= 2 && part[1] == ':' && is_ascii_letter(part[0])) part.remove_prefix(2);
-    if (part == "..") return {};
-    if (part == ".") {
-      end = start;
-      continue;
-    }
-    return part;
-  }
-}
 
 std::string ascii_upper(std::string_view s) {
   std::string out(s);
@@ -57,10 +33,7 @@ constexpr std::array<std::string_view, 6> kOwnIconTypes = {"exe", "lnk", "ico", 
 
 std::string entry_extension(const IndexEntry& entry) {
   if (!entry.is_file) return {};
-  std::string_view name = file_name_of(entry.path);
-  std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {};
-  return to_lower(name.substr(dot + 1));
+  return file_extension(path_last_component(entry.path)).value_or("");
 }
 
 std::string category_label(const IndexEntry& entry) {
@@ -89,7 +62,7 @@ std::string icon_key(const IndexEntry& entry) {
   if (entry.icon) return std::string(*entry.icon);
   if (entry.category == category::kFolders) {
     // Drives and network places look different from one another.
-    if (entry.path.size() <= 3 || entry.path.starts_with("\\\\")) return std::string(entry.path);
+    if (is_drive_or_network(entry.path)) return std::string(entry.path);
     return "folder";
   }
   std::string ext = entry_extension(entry);
@@ -131,13 +104,6 @@ std::string short_place_address(const PlaceResult& place) {
     out += words[i];
   }
   return out;
-}
-
-Rgba8 scale_color(Rgba8 c, float factor) {
-  auto scale = [&](std::uint8_t v) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(static_cast<float>(v) * factor), 0L, 255L));
-  };
-  return {scale(c.r), scale(c.g), scale(c.b), scale(c.a)};
 }
 
 }  // namespace virtak

@@ -39,7 +39,4 @@ RowBadge row_badge(const ResultItem& item, bool show_preview);
 // address; one of four or more words loses its first (the province).
 std::string short_place_address(const PlaceResult& place);
 
-// Every channel of a stored (premultiplied) colour scaled and rounded.
-Rgba8 scale_color(Rgba8 premultiplied, float factor);
-
 }  // namespace virtak

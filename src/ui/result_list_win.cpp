@@ -5,26 +5,21 @@
 #include "ui/fonts.h"
 #include "ui/gl_texture_win.h"
 #include "ui/result_list.h"
+#include "ui/search_theme.h"
 #include "ui/search_window_win.h"
 #include "ui/text_layout.h"
 
 namespace virtak {
 namespace {
 
-ImU32 col(Rgba8 premultiplied) { return to_imcolor(premultiplied); }
-
 constexpr Rgba8 kPlaceRed{255, 69, 58, 255};
 constexpr Rgba8 kPlaceLinkYellow{255, 205, 0, 255};
 constexpr Rgba8 kStockLinkGrey{120, 120, 128, 255};
 
-Rgba8 direction_color(const SearchPalette& palette, int direction) {
-  return direction == 1 ? palette.red : direction == -1 ? palette.blue : palette.weak_text;
-}
-
 void draw_place_icon(ImDrawList* dl, const IconRect& r, Rgba8 colour) {
   const ImVec2 c = r.centre();
   const float h = r.height();
-  draw_place_pin(dl, ImVec2(c.x, c.y + 0.3f * h), 0.42f * h, col(colour));
+  draw_place_pin(dl, ImVec2(c.x, c.y + 0.3f * h), 0.42f * h, to_imcolor(colour));
 }
 
 void draw_entry_icon(SearchWindowApp& app, ImDrawList* dl, const SearchPalette& palette, const IndexEntry& entry,
@@ -43,7 +38,7 @@ void draw_entry_icon(SearchWindowApp& app, ImDrawList* dl, const SearchPalette& 
       return;
     }
   }
-  draw_icon_placeholder(dl, r, col(palette.faint));
+  draw_icon_placeholder(dl, r, to_imcolor(palette.faint));
   if (found.state == IconStore::State::Absent && app.icon_requested.insert(key).second) {
     // A loader that is gone leaves the placeholder.
     app.icon_tx.send(IconRequest{key, std::string(entry.icon ? *entry.icon : entry.path)});
@@ -79,14 +74,14 @@ void draw_result_icon(SearchWindowApp& app, ImDrawList* dl, const SearchPalette&
     }
     void operator()(const item::Stock& s) const {
       // Quotes never carry a logo image: the tile tells the direction.
-      draw_stock_arrow_icon(dl, r, col(direction_color(palette, s.quote->direction)));
+      draw_stock_arrow_icon(dl, r, to_imcolor(direction_color(palette, s.quote->direction)));
     }
     void operator()(const item::Place&) const { draw_place_icon(dl, r, kPlaceRed); }
     void operator()(const item::Link& l) const {
       if (l.link.kind == link_kind::kPlace) {
         draw_place_icon(dl, r, kPlaceLinkYellow);
       } else {
-        draw_stock_arrow_icon(dl, r, col(kStockLinkGrey));
+        draw_stock_arrow_icon(dl, r, to_imcolor(kStockLinkGrey));
       }
     }
     void operator()(const item::WebSearch&) const { draw_compass_icon(dl, r); }
@@ -99,7 +94,7 @@ void draw_result_list(SearchWindowApp& app, const std::vector<ResultRow>& rows, 
                       std::optional<std::size_t>& double_clicked) {
   const float k = ui_pixels(1);
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  const Rgba8 selected_secondary = scale_color(palette.white, 0.8f);
+  const Rgba8 selected_secondary = scale_premultiplied(palette.white, 80);
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, 0));
   const float width = std::max(ImGui::GetContentRegionAvail().x, 1.0f);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -111,7 +106,7 @@ void draw_result_list(SearchWindowApp& app, const std::vector<ResultRow>& rows, 
       if (ImGui::IsItemVisible()) {
         const float px = ui_pixels(12);
         dl->AddText(ui_font(12, true), px, ImVec2(band.x + 18 * k, band.y + 27 * k - 6 * k - px),
-                    col(palette.weak_text), row.label->c_str());
+                    to_imcolor(palette.weak_text), row.label->c_str());
       }
     }
     ImGui::InvisibleButton("##row", ImVec2(width, 30 * k));
@@ -128,7 +123,7 @@ void draw_result_list(SearchWindowApp& app, const std::vector<ResultRow>& rows, 
     const float cy = (min.y + max.y) / 2;
     if (selected) {
       dl->AddRectFilled(ImVec2(min.x + 8 * k, min.y + 1 * k), ImVec2(max.x - 8 * k, max.y - 1 * k),
-                        col(palette.accent), 6 * k);
+                        to_imcolor(palette.accent), 6 * k);
     }
     const Rgba8 title_colour = selected ? palette.white : palette.text;
     const Rgba8 secondary = selected ? selected_secondary : palette.weak_text;
@@ -147,17 +142,19 @@ void draw_result_list(SearchWindowApp& app, const std::vector<ResultRow>& rows, 
                                                              : palette.weak_text;
       }
       const TextBlock block = layout_text(12, false, badge.text, 1e9f, 1);
-      draw_text_block(dl, block, col(badge_colour), max.x - 18 * k, cy - block.line_height / 2, TextAlign::Right);
+      draw_text_block(dl, block, to_imcolor(badge_colour), max.x - 18 * k, cy - block.line_height / 2,
+                      TextAlign::Right);
       title_right -= block.width + 14 * k;
     }
 
     const float area = title_right - title_left;
-    const float used = draw_elided_text(dl, 14, false, col(title_colour), result_title(row.item), title_left, cy, area);
+    const float used =
+        draw_elided_text(dl, 14, false, to_imcolor(title_colour), result_title(row.item), title_left, cy, area);
 
     if (const auto* place = std::get_if<item::Place>(&row.item)) {
       const float rest = area - used - 8 * k;
       if (rest > 40 * k) {
-        draw_elided_text(dl, 11.5f, false, col(secondary), short_place_address(place->place()),
+        draw_elided_text(dl, 11.5f, false, to_imcolor(secondary), short_place_address(place->place()),
                          title_left + used + 8 * k, cy + 1 * k, rest);
       }
     }

@@ -1,3 +1,5 @@
+// ImGui's vector operators; asked for before imgui.h is first included.
+#define IMGUI_DEFINE_MATH_OPERATORS
 #include "ui/row_icons.h"
 
 #include <algorithm>
@@ -11,10 +13,6 @@ namespace virtak {
 namespace {
 
 constexpr ImU32 kWhite = IM_COL32(255, 255, 255, 255);
-
-ImVec2 operator+(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
-ImVec2 operator-(ImVec2 a, ImVec2 b) { return {a.x - b.x, a.y - b.y}; }
-ImVec2 operator*(ImVec2 a, float s) { return {a.x * s, a.y * s}; }
 
 float corner_radius(float fraction_of) { return std::clamp(std::round(fraction_of), 0.0f, 255.0f); }
 

@@ -53,6 +53,7 @@ void SearchController::reset(SearchHost& host) {
   query_text.clear();
   sent_query.clear();
   shown_rows.clear();
+  taken_version_.reset();
   selected = 0;
   want_focus = true;
   had_focus = false;
@@ -93,14 +94,19 @@ void SearchController::take_rows() {
   if (wanted.empty()) {
     shown_rows.clear();
     rows_pending = false;
+    taken_version_.reset();
     return;
   }
+  // Read before the rows: a replace in between only costs another copy.
+  const std::uint64_t version = output_->version();
+  if (taken_version_ == version) return;  // the rows shown are already these
   output_->read([&](const SearchOutput& out) {
     // Rows of another query stay away until the worker catches up.
     if (trim(out.query) != wanted) return;
     std::size_t before = shown_rows.size();
     shown_rows = out.rows;
     rows_pending = out.online_pending;
+    taken_version_ = version;
     if (shown_rows.size() != before && selected >= shown_rows.size()) selected = 0;
   });
 }
@@ -108,8 +114,7 @@ void SearchController::take_rows() {
 bool SearchController::after_field(const SearchKeys& keys, SearchHost& host) {
   send_query();
   take_rows();
-  frame_rows_ = shown_rows;
-  if (!frame_rows_.empty()) selected = std::min(selected, frame_rows_.size() - 1);
+  if (!shown_rows.empty()) selected = std::min(selected, shown_rows.size() - 1);
 
   if (keys.settings) {
     reset(host);
@@ -127,8 +132,8 @@ bool SearchController::after_field(const SearchKeys& keys, SearchHost& host) {
       return false;
     }
   }
-  if (!frame_rows_.empty()) {
-    std::size_t last = frame_rows_.size() - 1;
+  if (!shown_rows.empty()) {
+    std::size_t last = shown_rows.size() - 1;
     if (keys.down) {
       selected = std::min(selected + 1, last);
       scroll_to_selected = true;
@@ -138,13 +143,14 @@ bool SearchController::after_field(const SearchKeys& keys, SearchHost& host) {
       scroll_to_selected = true;
     }
     if (keys.open || keys.alternative) {
-      ResultItem item = frame_rows_[selected].item;
+      // A copy: the activation empties the rows.
+      ResultItem item = shown_rows[selected].item;
       host.activate(item, keys.alternative);
       return false;
     }
   }
 
-  float target = frame_rows_.empty() ? kBarHeight : kResultsHeight;
+  float target = shown_rows.empty() ? kBarHeight : kResultsHeight;
   if (std::fabs(target - height) > 0.5f) {
     height = target;
     host.set_height(target);
@@ -155,9 +161,9 @@ bool SearchController::after_field(const SearchKeys& keys, SearchHost& host) {
 bool SearchController::after_list(std::optional<std::size_t> clicked, std::optional<std::size_t> double_clicked,
                                   SearchHost& host) {
   scroll_to_selected = false;
-  if (clicked && *clicked < frame_rows_.size()) selected = *clicked;
-  if (double_clicked && *double_clicked < frame_rows_.size()) {
-    ResultItem item = frame_rows_[*double_clicked].item;
+  if (clicked && *clicked < shown_rows.size()) selected = *clicked;
+  if (double_clicked && *double_clicked < shown_rows.size()) {
+    ResultItem item = shown_rows[*double_clicked].item;
     host.activate(item, false);
     return false;
   }

@@ -81,10 +81,10 @@ class SearchController {
   bool check_focus(bool focused, SearchHost& host);
 
   // After the field has been drawn: sends the query, takes the rows, applies
-  // the keys and the height. False: the frame ends here. rows() is then the
-  // frame's working copy.
+  // the keys and the height. False: the frame ends here. Otherwise rows()
+  // stay as they are until the frame ends: whatever empties them ends it.
   bool after_field(const SearchKeys& keys, SearchHost& host);
-  const std::vector<ResultRow>& rows() const { return frame_rows_; }
+  const std::vector<ResultRow>& rows() const { return shown_rows; }
 
   // The list's clicks of this frame. False: the frame ends here.
   bool after_list(std::optional<std::size_t> clicked, std::optional<std::size_t> double_clicked, SearchHost& host);
@@ -112,7 +112,9 @@ class SearchController {
 
   Sender<std::string> query_tx_;
   std::shared_ptr<SearchOutputSlot> output_;
-  std::vector<ResultRow> frame_rows_;
+  // The slot's version that shown_rows were copied from; none after they
+  // were emptied.
+  std::optional<std::uint64_t> taken_version_;
   bool clear_field_ = false;
 };
 

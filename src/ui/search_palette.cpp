@@ -31,4 +31,8 @@ SearchPalette search_palette(bool dark, bool blur) {
   };
 }
 
+Rgba8 direction_color(const SearchPalette& palette, int direction) {
+  return direction == 1 ? palette.red : direction == -1 ? palette.blue : palette.weak_text;
+}
+
 }  // namespace virtak

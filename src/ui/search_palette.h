@@ -21,4 +21,7 @@ struct SearchPalette {
 // `blur`: the window backdrop shows through a translucent background.
 SearchPalette search_palette(bool dark, bool blur);
 
+// The tone of a quote's move: red up, blue down, weak text when unchanged.
+Rgba8 direction_color(const SearchPalette& palette, int direction);
+
 }  // namespace virtak

@@ -1,3 +1,5 @@
+// ImGui's vector operators; asked for before imgui.h is first included.
+#define IMGUI_DEFINE_MATH_OPERATORS
 #include "ui/search_window_win.h"
 
 #include <algorithm>
@@ -30,10 +32,6 @@ namespace virtak {
 namespace {
 
 constexpr const char* kQueryHint = "Virtak 검색";
-
-ImVec2 operator+(ImVec2 a, ImVec2 b) { return {a.x + b.x, a.y + b.y}; }
-
-ImU32 col(Rgba8 premultiplied) { return to_imcolor(premultiplied); }
 
 // The field's own edits, made while it is active and holds its own copy of
 // the text: emptying it when the query was emptied by code, and undoing the
@@ -68,12 +66,14 @@ void focus_field_now(ImGuiID id) {
 }  // namespace
 
 SearchWindowApp::SearchWindowApp(WindowContext& ctx, Sender<std::string> query_tx,
-                                 std::shared_ptr<SearchOutputSlot> output_slot, SharedConfigPtr config)
-    : search(std::move(query_tx), output_slot),
+                                 std::shared_ptr<SearchOutputSlot> output, SharedConfigPtr config,
+                                 IconStorePtr store, Sender<IconRequest> icon_requests)
+    : search(std::move(query_tx), std::move(output)),
       shared_config(std::move(config)),
-      output(std::move(output_slot)),
       hwnd(ctx.hwnd()),
       file_info(read_file_info, [repaint = ctx.repaint_handle()] { repaint->request(); }),
+      icon_tx(std::move(icon_requests)),
+      icon_store(std::move(store)),
       ctx_(&ctx) {
   ImGuiIO& io = ImGui::GetIO();
   // Frames are drawn only on demand, so a blinking caret would stall.
@@ -111,7 +111,6 @@ void SearchWindowApp::on_exit(WindowContext&) {
 }
 
 void SearchWindowApp::on_dpi_changed(WindowContext& ctx) {
-  if (ImGui::GetIO().Fonts->Locked) return;  // inside a frame: keep the old bake
   setup_fonts(ctx);
   ctx.reload_fonts();
   apply_search_window_theme(*this);
@@ -125,9 +124,9 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
 
   const ImVec2 lens(left + 25 * k, cy - 2 * k);
-  dl->AddCircle(lens, 6.48f * k, col(palette.muted), 0, 2.2f * k);
+  dl->AddCircle(lens, 6.48f * k, to_imcolor(palette.muted), 0, 2.2f * k);
   dl->AddLine(lens + ImVec2(4.582052f * k, 4.582052f * k), lens + ImVec2(9.532053f * k, 9.532053f * k),
-              col(palette.muted), 2.6f * k);
+              to_imcolor(palette.muted), 2.6f * k);
 
   ImFont* font = ui_font(22);
   const float field_left = left + 50 * k, field_right = right - 44 * k;
@@ -135,8 +134,8 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
   ImGui::PushFont(font);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(0, std::max(0.0f, (32 * k - font->FontSize) / 2)));
   ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
-  ImGui::PushStyleColor(ImGuiCol_Text, col(palette.text));
-  ImGui::PushStyleColor(ImGuiCol_TextDisabled, col(palette.weak_text));  // the hint
+  ImGui::PushStyleColor(ImGuiCol_Text, to_imcolor(palette.text));
+  ImGui::PushStyleColor(ImGuiCol_TextDisabled, to_imcolor(palette.weak_text));  // the hint
   ImGui::SetNextItemWidth(field_right - field_left);
   const ImGuiID field_id = ImGui::GetID("##query");
   // Not while the mouse works another item (a row, the scroll bar): ImGui
@@ -171,12 +170,13 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
 void SearchWindowApp::draw_caret(ImVec2 field_min, ImVec2 field_max) {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   if (!g.PlatformImeData.WantVisible) return;
+  const SearchFieldLook look = search_field_look(dark);
   const ImVec2 at = g.PlatformImeData.InputPos;
   const float x = at.x + 1.0f;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(field_min, field_max, true);
-  dl->AddRectFilled(ImVec2(x, at.y + 0.5f), ImVec2(x + caret_width * ctx_->dpi_scale(), at.y + g.FontSize - 1.5f),
-                    col(caret_color));
+  dl->AddRectFilled(ImVec2(x, at.y + 0.5f), ImVec2(x + look.caret_width * ctx_->dpi_scale(), at.y + g.FontSize - 1.5f),
+                    to_imcolor(look.caret));
   dl->PopClipRect();
 }
 
@@ -201,7 +201,7 @@ void SearchWindowApp::frame(WindowContext& ctx) {
     ~EndWindow() { ImGui::End(); }
   } end_window;
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), col(palette.background));
+  dl->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), to_imcolor(palette.background));
 
   if (!search.check_focus(ctx.focused(), *this)) return;
   const SearchKeys keys = take_search_keys([&](int vk, unsigned mods) { return ctx.consume_key(vk, mods); });
@@ -217,13 +217,13 @@ void SearchWindowApp::frame(WindowContext& ctx) {
       Rgba8 spoke = palette.weak_text;
       spoke.a = static_cast<std::uint8_t>(spinner_alpha(i, t));
       dl->AddLine(centre + ImVec2(dir.x * 3.15f * k, dir.y * 3.15f * k), centre + ImVec2(dir.x * 7 * k, dir.y * 7 * k),
-                  col(premultiply(spoke)), 1.8f * k);
+                  to_imcolor(premultiply(spoke)), 1.8f * k);
     }
     ctx.request_repaint_after(std::chrono::milliseconds(33));
   }
 
   if (search.rows().empty() || vp->Size.y < 76 * k) return;  // the new size has not arrived yet
-  dl->AddLine(ImVec2(left, top + 56.5f * k), ImVec2(right, top + 56.5f * k), col(palette.faint), 1 * k);
+  dl->AddLine(ImVec2(left, top + 56.5f * k), ImVec2(right, top + 56.5f * k), to_imcolor(palette.faint), 1 * k);
 
   const bool show_preview = shared_config->read([](const Config& c) { return c.show_preview; });
   const float list_top = top + 57 * k;
@@ -238,8 +238,8 @@ void SearchWindowApp::frame(WindowContext& ctx) {
   if (!search.after_list(clicked, double_clicked, *this)) return;
 
   if (show_preview && search.selected < search.rows().size()) {
-    dl->AddLine(ImVec2(list_right + 0.5f * k, list_top), ImVec2(list_right + 0.5f * k, bottom), col(palette.faint),
-                1 * k);
+    dl->AddLine(ImVec2(list_right + 0.5f * k, list_top), ImVec2(list_right + 0.5f * k, bottom),
+                to_imcolor(palette.faint), 1 * k);
     const ResultItem item = search.rows()[search.selected].item;
     draw_preview(*this, dl, PreviewRect{list_right, list_top, right, bottom}, item, palette);
   }
@@ -253,8 +253,6 @@ void apply_search_window_theme(SearchWindowApp& app) {
   app.dark = is_dark_theme(config);
   app.backdrop_blur = config.blur;
   const SearchFieldLook look = search_field_look(app.dark);
-  app.caret_color = look.caret;
-  app.caret_width = look.caret_width;
   ImGuiStyle style;
   if (app.dark) {
     ImGui::StyleColorsDark(&style);
@@ -288,9 +286,8 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   // The search worker runs before the shell thread registers the hot key.
   start_shell_thread(reindex, repaint, config);
   spawn_config_watcher(config, reindex, repaint);
-  auto app = std::make_unique<SearchWindowApp>(ctx, std::move(query_tx), std::move(output), config);
-  app->icon_store = std::move(icon_store);
-  app->icon_tx = std::move(icon_tx);
+  auto app = std::make_unique<SearchWindowApp>(ctx, std::move(query_tx), std::move(output), config,
+                                               std::move(icon_store), std::move(icon_tx));
   apply_search_window_theme(*app);
   return app;
 }

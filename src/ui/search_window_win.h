@@ -27,7 +27,7 @@ namespace virtak {
 class SearchWindowApp : public WindowApp, public SearchHost {
  public:
   SearchWindowApp(WindowContext& ctx, Sender<std::string> query_tx, std::shared_ptr<SearchOutputSlot> output,
-                  SharedConfigPtr shared_config);
+                  SharedConfigPtr shared_config, IconStorePtr icon_store, Sender<IconRequest> icon_tx);
 
   void pre_frame(WindowContext& ctx) override;
   void frame(WindowContext& ctx) override;
@@ -46,13 +46,9 @@ class SearchWindowApp : public WindowApp, public SearchHost {
 
   SearchController search;
   SharedConfigPtr shared_config;
-  std::shared_ptr<SearchOutputSlot> output;
   HWND hwnd = nullptr;
   bool dark = true;
   bool backdrop_blur = true;
-  // ImGui's own caret is one pixel in the text colour; the bar paints its own.
-  Rgba8 caret_color{10, 95, 214, 255};
-  float caret_width = 2.0f;
   // Details of the files the preview shows, read off this thread; emptied
   // on every summon.
   FileInfoStore file_info;
@@ -63,7 +59,7 @@ class SearchWindowApp : public WindowApp, public SearchHost {
   // already asked for and the textures made from them. None is ever
   // dropped; the textures are freed when the window goes.
   Sender<IconRequest> icon_tx;
-  IconStorePtr icon_store = std::make_shared<IconStore>();
+  IconStorePtr icon_store;
   std::unordered_set<std::string> icon_requested;
   std::unordered_map<std::string, ImTextureID> icon_textures;
 

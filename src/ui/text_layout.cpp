@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include "core/unicode.h"
 #include "ui/fonts.h"
@@ -30,6 +31,7 @@ std::size_t longest_fit(std::string_view s, float max_width, const MeasureText& 
   };
   if (fits(s.size())) return s.size();
   const std::vector<std::size_t> ends = char_ends(s);
+  if (ends.empty()) return 0;  // an empty text, and not even the suffix fits
   std::size_t lo = 0, hi = ends.size() - 1;  // characters kept; the whole does not fit
   while (lo < hi) {
     std::size_t mid = (lo + hi + 1) / 2;
@@ -44,7 +46,20 @@ std::size_t longest_fit(std::string_view s, float max_width, const MeasureText& 
 
 bool only_blanks(std::string_view s) { return s.find_first_not_of(' ') == std::string_view::npos; }
 
-ImFont* font_for(float size, bool semibold) { return ui_font(size, semibold); }
+float line_width(ImFont* font, float px, std::string_view s) {
+  if (font == nullptr || s.empty()) return 0;
+  return font->CalcTextSizeA(px, FLT_MAX, 0.0f, s.data(), s.data() + s.size()).x;
+}
+
+bool covers(const ImFont* font, std::string_view text) {
+  std::size_t pos = 0;
+  char32_t c = 0;
+  while (next_code_point(text, pos, c)) {
+    if (c > 0xFFFF || c == '\n' || c == '\r') continue;
+    if (font->FindGlyphNoFallback(static_cast<ImWchar>(c)) == nullptr) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -97,36 +112,52 @@ std::vector<std::string> break_text(std::string_view text, float max_width, std:
   }
 }
 
-float text_width(float size, bool semibold, std::string_view text) {
-  ImFont* font = font_for(size, semibold);
-  if (font == nullptr || text.empty()) return 0;
-  return font->CalcTextSizeA(ui_pixels(size), FLT_MAX, 0.0f, text.data(), text.data() + text.size()).x;
+ImFont* font_for_text(std::string_view text, float size, bool semibold) {
+  ImFont* wanted = ui_font(size, semibold);
+  if (wanted == nullptr || covers(wanted, text)) return wanted;
+  ImFont* best = nullptr;
+  float best_distance = FLT_MAX;
+  for (const FontSizeSpec& spec : kFontSizes) {
+    if (spec.glyphs != GlyphSet::Everything) continue;
+    // Same weight first, then the nearest size.
+    const float distance = std::fabs(spec.size - size) + (spec.semibold == semibold ? 0.0f : 1000.0f);
+    if (distance >= best_distance) continue;
+    ImFont* f = ui_font(spec.size, spec.semibold);
+    if (f != nullptr && covers(f, text)) {
+      best = f;
+      best_distance = distance;
+    }
+  }
+  return best != nullptr ? best : wanted;
 }
 
 TextBlock layout_text(float size, bool semibold, std::string_view text, float max_width, std::size_t max_lines) {
+  return layout_text(ui_font(size, semibold), size, text, max_width, max_lines);
+}
+
+TextBlock layout_text(ImFont* font, float size, std::string_view text, float max_width, std::size_t max_lines) {
   TextBlock block;
-  block.size = size;
-  block.semibold = semibold;
+  block.font = font;
   block.line_height = ui_pixels(size);
-  block.lines = break_text(text, max_width, max_lines,
-                           [&](std::string_view s) { return text_width(size, semibold, s); });
-  for (const std::string& line : block.lines) block.width = std::max(block.width, text_width(size, semibold, line));
+  if (font == nullptr) return block;
+  const float px = block.line_height;
+  block.lines = break_text(text, max_width, max_lines, [&](std::string_view s) { return line_width(font, px, s); });
+  for (const std::string& line : block.lines) block.width = std::max(block.width, line_width(font, px, line));
   block.height = block.line_height * static_cast<float>(block.lines.size());
   return block;
 }
 
 void draw_text_block(ImDrawList* dl, const TextBlock& block, ImU32 colour, float anchor_x, float top,
                      TextAlign align) {
-  ImFont* font = font_for(block.size, block.semibold);
-  if (font == nullptr) return;
+  if (block.font == nullptr) return;
   float y = top;
   for (const std::string& line : block.lines) {
     float x = anchor_x;
     if (align != TextAlign::Left) {
-      float w = text_width(block.size, block.semibold, line);
+      const float w = line_width(block.font, block.line_height, line);
       x -= align == TextAlign::Centre ? w / 2 : w;
     }
-    dl->AddText(font, block.line_height, ImVec2(x, y), colour, line.data(), line.data() + line.size());
+    dl->AddText(block.font, block.line_height, ImVec2(x, y), colour, line.data(), line.data() + line.size());
     y += block.line_height;
   }
 }

@@ -29,18 +29,24 @@ std::vector<std::string> break_text(std::string_view text, float max_width, std:
 
 // ---- with the window's fonts (sizes in points, positions in pixels) ----
 
-float text_width(float size, bool semibold, std::string_view text);
+// The font for `text` at `size` points: the baked one of that weight when it
+// has every character, else the nearest baked with every Hangul syllable
+// that has them (same weight first), else the baked one anyway. For names
+// the user owns, which a size baked with the interface's syllables only lacks.
+ImFont* font_for_text(std::string_view text, float size, bool semibold);
 
 struct TextBlock {
   std::vector<std::string> lines;
-  float width = 0;        // of the widest line
-  float height = 0;       // lines x line height
+  ImFont* font = nullptr;  // measured and drawn with
+  float width = 0;         // of the widest line
+  float height = 0;        // lines x line height
   float line_height = 0;
-  float size = 0;
-  bool semibold = false;
 };
 
+// In the window's font of that size and weight.
 TextBlock layout_text(float size, bool semibold, std::string_view text, float max_width, std::size_t max_lines);
+// In `font` at `size` points; no lines without a font.
+TextBlock layout_text(ImFont* font, float size, std::string_view text, float max_width, std::size_t max_lines);
 
 enum class TextAlign { Left, Centre, Right };
 

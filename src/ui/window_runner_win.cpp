@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include <imgui.h>
@@ -101,6 +102,8 @@ struct WindowState {
   bool close_now = false;
   std::optional<PointSize> resize_to;
   bool fonts_dirty = false;
+  // A DPI change that arrived while a frame held the font atlas.
+  bool dpi_change_due = false;
 
   // Key presses since the last frame, each with the ImGui input events it
   // produced (the key-down and the characters it typed).
@@ -408,6 +411,8 @@ void WindowState::draw_frame() {
   release_key_events();
   // Trickled input left in the queue needs frames of its own.
   if (ImGui::GetCurrentContext()->InputEventsQueue.Size > 0) want_frames(1);
+  // Rendering has unlocked the atlas: the app may rebake its fonts now.
+  if (std::exchange(dpi_change_due, false)) app->on_dpi_changed(ctx);
 
   if (close_requested && !close_cancelled) close_now = true;
   close_requested = false;
@@ -549,7 +554,13 @@ LRESULT WindowState::handle(UINT msg, WPARAM w, LPARAM l) {
       const RECT* r = reinterpret_cast<const RECT*>(l);
       SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-      if (app) app->on_dpi_changed(ctx);
+      // A frame in progress (the change came from one of its window calls)
+      // holds the font atlas until it has rendered.
+      if (in_frame) {
+        dpi_change_due = true;
+      } else if (app) {
+        app->on_dpi_changed(ctx);
+      }
       want_frames(1);
       return 0;
     }

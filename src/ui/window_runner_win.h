@@ -101,7 +101,8 @@ class WindowApp {
   // Premultiplied by alpha; the window's transparent parts show through
   // where a transparent window clears with alpha below 255.
   virtual Rgba8 clear_color() const { return {0, 0, 0, 255}; }
-  // After the window moved to a monitor of another DPI and took its new size.
+  // After the window moved to a monitor of another DPI and took its new size;
+  // never inside a frame (a change during one is passed on after it).
   virtual void on_dpi_changed(WindowContext&) {}
   // Before the window and the OpenGL context go (e.g. to delete textures).
   virtual void on_exit(WindowContext&) {}

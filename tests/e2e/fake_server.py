@@ -1,20 +1,17 @@
 """A small HTTP server of our own for tests, on 127.0.0.1 only.
 
-Routes answer by path; every request is recorded. It stops by itself after
-`lifetime` seconds even when a test forgets it.
+Routes answer by path. It stops by itself after `lifetime` seconds even when
+a test forgets it.
 
     /status/<code>     that status, body "status <code>"
     /echo              200, the request as JSON: method, path, headers, body
     /bytes/<n>         200, n bytes of 'x'
     /slow/<ms>         waits, then 200 "late"
-    /gzip              200, a gzip-compressed "hello gzip" with Content-Encoding
-    /file/<name>       200, the bytes registered with serve_file()
 
 Run as a program it serves and prints "port=<n>", then runs the command
 given after "--" with VIRTAK_FAKE_SERVER=127.0.0.1:<port> in its
 environment, and stops when the command ends (exit code passed on).
 """
-import gzip
 import json
 import os
 import subprocess
@@ -23,12 +20,13 @@ import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+# Below the http_client test's ctest timeout (300 s), so the server always
+# stops by itself first.
+LIFETIME = 240
+
 
 class FakeServer:
-    def __init__(self, lifetime=300):
-        self.requests = []
-        self.files = {}
-        self.routes = {}
+    def __init__(self, lifetime=LIFETIME):
         server = self
 
         class Handler(BaseHTTPRequestHandler):
@@ -43,7 +41,6 @@ class FakeServer:
                 record = {"method": self.command, "path": self.path,
                           "headers": [[k, v] for k, v in self.headers.items()],
                           "body": body.decode("utf-8", "replace")}
-                server.requests.append(record)
                 status, headers, payload = server.answer(self.path, record)
                 self.send_response(status)
                 for k, v in headers:
@@ -70,16 +67,7 @@ class FakeServer:
     def address(self):
         return f"127.0.0.1:{self.port}"
 
-    def route(self, path, status=200, body=b"", headers=()):
-        """A fixed answer for an exact path (query included)."""
-        self.routes[path] = (status, list(headers), body if isinstance(body, bytes) else body.encode("utf-8"))
-
-    def serve_file(self, name, data):
-        self.files[name] = data
-
     def answer(self, path, record):
-        if path in self.routes:
-            return self.routes[path]
         parts = path.split("?")[0].strip("/").split("/")
         kind, arg = parts[0], parts[1] if len(parts) > 1 else ""
         if kind == "status":
@@ -91,10 +79,6 @@ class FakeServer:
         if kind == "slow":
             time.sleep(int(arg) / 1000)
             return 200, [], b"late"
-        if kind == "gzip":
-            return 200, [("Content-Encoding", "gzip")], gzip.compress(b"hello gzip")
-        if kind == "file" and arg in self.files:
-            return 200, [], self.files[arg]
         return 404, [], b"not found"
 
     def stop(self):
@@ -108,7 +92,7 @@ def main():
         print("usage: fake_server.py -- COMMAND [ARGS...]", file=sys.stderr)
         return 2
     command = sys.argv[sys.argv.index("--") + 1:]
-    server = FakeServer(lifetime=600)
+    server = FakeServer()
     print(f"port={server.port}", flush=True)
     try:
         env = dict(os.environ, VIRTAK_FAKE_SERVER=server.address)

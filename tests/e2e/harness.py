@@ -21,6 +21,7 @@ BIN = os.environ.get("VIRTAK_BIN", "")
 BUILD = os.environ.get("VIRTAK_BUILD", "")
 INSTALL_WIN = "C:\\virtak"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
+SHELL = ("VirtakShellWnd", "Virtak Shell")  # the main process's hidden window: class, title
 
 
 def drive_c(*parts):
@@ -88,10 +89,10 @@ def reg_delete(key, value):
     wine(["reg", "delete", key, "/v", value, "/f"])
 
 
-def read_status():
-    """The program's status.json, or None when absent or caught mid-rewrite."""
+def read_status(name="status.json"):
+    """A JSON file of the settings folder, or None when absent or caught mid-rewrite."""
     try:
-        with open(os.path.join(settings_dir(), "status.json"), "rb") as f:
+        with open(os.path.join(settings_dir(), name), "rb") as f:
             return json.loads(f.read().decode("utf-8"))
     except (OSError, ValueError):
         return None
@@ -158,7 +159,7 @@ class VirtakTestCase(unittest.TestCase):
                 p.stdout.close()
         # The killed main process leaves its shell window's class behind only
         # until wineserver notices; wait so the next test starts clean.
-        wait_until(lambda: winprobe("find", "VirtakShellWnd", "-")[1] == {"found": False}, 15)
+        wait_until(lambda: winprobe("find", SHELL[0], "-")[1] == {"found": False}, 15)
 
     def start(self, args=(), program="Virtak.exe", stdout=subprocess.DEVNULL):
         p = subprocess.Popen([WINE, exe(program)] + list(args), stdin=subprocess.DEVNULL, stdout=stdout,
@@ -170,6 +171,15 @@ class VirtakTestCase(unittest.TestCase):
         """A long-running winprobe command; returns it after its first report."""
         p = self.start([str(a) for a in args], program="winprobe.exe", stdout=subprocess.PIPE)
         return p, json.loads(p.stdout.readline())
+
+    def start_main(self):
+        """Starts the main process; returns it once its shell window answers."""
+        main = self.start()
+        self.wait_window(*SHELL)
+        # Answered only from the message loop, after the icon, the hot key and
+        # the first-run step are done.
+        self.assertEqual(winprobe("sync", *SHELL, 20000, timeout=60), (0, {"answered": True}))
+        return main
 
     def run_virtak(self, *args, timeout=60):
         return wine([exe()] + list(args), timeout=timeout, capture=False)

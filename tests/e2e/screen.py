@@ -9,6 +9,14 @@ def xdotool(*args):
     return subprocess.run(["xdotool"] + list(args), capture_output=True, text=True, timeout=30)
 
 
+def focus_window(title):
+    """Gives the input focus to the shown window titled exactly `title`; False when none shows."""
+    ids = xdotool("search", "--onlyvisible", "--name", f"^{title}$").stdout.split()
+    if ids:
+        xdotool("windowfocus", "--sync", ids[0])
+    return bool(ids)
+
+
 def screenshot(name):
     """Saves the whole screen among the test artifacts; returns its path."""
     path = os.path.join(artifacts_dir(), name)

@@ -53,19 +53,25 @@ def check_bench(output):
     assert re.fullmatch(r"bytes_per_entry=[\d.]+ beyond_path=[\d.]+", lines[-1]), output
 
 
+def write_inputs(folder):
+    """Writes the probe's entries, queries and config into `folder`."""
+    os.makedirs(folder, exist_ok=True)
+    for name, text in (("entries.txt", ENTRIES), ("queries.txt", QUERIES), ("config.json", CONFIG)):
+        with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+
 def run_native(bin_dir):
+    # Only stdout is read: a failing tool's stderr (sanitizer reports) reaches the log.
     with tempfile.TemporaryDirectory() as tmp:
-        paths = {}
-        for name, text in (("entries.txt", ENTRIES), ("queries.txt", QUERIES), ("config.json", CONFIG)):
-            paths[name] = os.path.join(tmp, name)
-            with open(paths[name], "w", encoding="utf-8") as f:
-                f.write(text)
+        write_inputs(tmp)
+        paths = {name: os.path.join(tmp, name) for name in ("entries.txt", "queries.txt", "config.json")}
         out = subprocess.run([os.path.join(bin_dir, "search_probe"), "--entries", paths["entries.txt"], "--catalog",
                               "--config", paths["config.json"], "--queries", paths["queries.txt"]],
-                             capture_output=True, check=True, text=True, encoding="utf-8").stdout
+                             stdout=subprocess.PIPE, check=True, text=True, encoding="utf-8").stdout
         expect([json.loads(l) for l in out.splitlines()])
         bench = subprocess.run([os.path.join(bin_dir, "search_bench"), "--entries", "100000", "--runs", "3"],
-                               capture_output=True, check=True, text=True).stdout
+                               stdout=subprocess.PIPE, check=True, text=True).stdout
         check_bench(bench)
         print(bench)
 

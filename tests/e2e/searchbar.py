@@ -2,12 +2,12 @@
 import os
 import shutil
 import struct
+import time
 
 from harness import VirtakTestCase, drive_c, winprobe, read_status, wait_until, write_config
-from screen import xdotool
+from screen import focus_window, xdotool
 
 TITLE = "Virtak"
-SHELL = ("VirtakShellWnd", "Virtak Shell")
 BACKGROUND = (24, 24, 25)  # (30, 30, 32) at alpha 200, as stored
 ACCENT = (10, 95, 214)
 
@@ -59,9 +59,7 @@ class SearchBarTestCase(VirtakTestCase):
 
     def start_main(self):
         """Starts the program and waits until the fixture is indexed."""
-        main = self.start()
-        self.wait_window(*SHELL)
-        self.assertEqual(winprobe("sync", *SHELL, 20000, timeout=60), (0, {"answered": True}))
+        main = super().start_main()
         self.assertTrue(wait_until(self.indexed, 60), read_status())
         return main
 
@@ -87,12 +85,16 @@ class SearchBarTestCase(VirtakTestCase):
         self.assertEqual(info["rect"], [x, y, x + 720, y + 56], how)
 
     def focus_bar(self):
-        ids = xdotool("search", "--onlyvisible", "--name", f"^{TITLE}$").stdout.split()
-        self.assertTrue(ids, "no X window for the bar")
-        xdotool("windowfocus", "--sync", ids[0])
+        self.assertTrue(focus_window(TITLE), "no X window for the bar")
 
     def wait_height(self, height):
         self.assertTrue(wait_until(lambda: self.client_height() == height, 15), self.client_height())
+
+    def type_query(self, text):
+        """Types into the focused bar and waits until the results show."""
+        xdotool("type", "--delay", "40", text)
+        self.wait_height(457)
+        time.sleep(0.5)
 
     def summon(self, focus=False):
         """Shows the bar by the hot key; returns its top-left corner."""

@@ -31,6 +31,9 @@ class IndexingTest(VirtakTestCase):
 
     def test_status_follows_runs_and_config_changes_start_a_new_one(self):
         write_config(["C:\\fixture-index"])
+        # With the hot key taken, every status of the first run says so.
+        _, report = self.start_winprobe("hold-hotkey", 2, 0x20, 120)
+        self.assertEqual(report, {"registered": True, "error": 0})
         self.start()
         seen = []
 

@@ -28,11 +28,6 @@ class ResultActionsTest(SearchBarTestCase):
         for name in LIST_FILES:
             open(os.path.join(root, name), "w").close()
 
-    def type_query(self, text):
-        xdotool("type", "--delay", "40", text)
-        self.wait_height(457)
-        time.sleep(0.5)
-
     def test_enter_copies_a_calculation_and_hides(self):
         self.start_main()
         self.summon(focus=True)

@@ -1,18 +1,13 @@
 """search_probe and search_bench of the Windows build, under Wine."""
 import json
-import os
 
 from harness import VirtakTestCase, drive_c, exe, wine
-from search_tools_check import CONFIG, ENTRIES, QUERIES, check_bench, expect
+from search_tools_check import check_bench, expect, write_inputs
 
 
 class SearchToolsTest(VirtakTestCase):
     def test_probe_answers_like_the_native_build(self):
-        folder = drive_c("search-probe")
-        os.makedirs(folder, exist_ok=True)
-        for name, text in (("entries.txt", ENTRIES), ("queries.txt", QUERIES), ("config.json", CONFIG)):
-            with open(os.path.join(folder, name), "w", encoding="utf-8") as f:
-                f.write(text)
+        write_inputs(drive_c("search-probe"))
         r = wine([exe("search_probe.exe"), "--entries", "C:\\search-probe\\entries.txt", "--catalog",
                   "--config", "C:\\search-probe\\config.json", "--queries", "C:\\search-probe\\queries.txt"])
         self.assertEqual(r.returncode, 0, r.stderr)

@@ -4,9 +4,9 @@ for typed names (Hangul included), Escape, focus loss and quitting."""
 import os
 import time
 
-from harness import winprobe, utf16_hex
-from screen import brightest, near, pixel, screenshot, xdotool
-from searchbar import ACCENT, BACKGROUND, SHELL, TITLE, SearchBarTestCase
+from harness import SHELL, winprobe, utf16_hex
+from screen import brightest, focus_window, near, pixel, screenshot, xdotool
+from searchbar import ACCENT, BACKGROUND, TITLE, SearchBarTestCase
 
 WM_COMMAND, WM_TRAY, WM_LBUTTONUP, ID_QUIT = 0x0111, 0x8001, 0x0202, 1005
 HANGUL_NAME = "한글문서"
@@ -52,9 +52,7 @@ class SearchWindowTest(SearchBarTestCase):
         self.focus_bar()
         other, report = self.start_winprobe("window", "VirtakTestOther", "Other Window", 30000)
         self.assertIn("window", report)
-        ids = xdotool("search", "--onlyvisible", "--name", "^Other Window$").stdout.split()
-        self.assertTrue(ids)
-        xdotool("windowfocus", "--sync", ids[0])
+        self.assertTrue(focus_window("Other Window"))
         self.wait_window(title=TITLE, state="hidden")
 
         self.assertEqual(winprobe("post", *SHELL, WM_COMMAND, ID_QUIT, 0), (0, {"posted": True}))
@@ -67,9 +65,7 @@ class SearchWindowTest(SearchBarTestCase):
         self.assert_shown_at("hot key", at)
         self.focus_bar()
 
-        xdotool("type", "--delay", "40", ASCII_NAME)
-        self.wait_height(457)
-        time.sleep(0.5)
+        self.type_query(ASCII_NAME)
         shot = screenshot("search_results_ascii.png")
         x, y = at
         # The first row (under the top-hit label) is selected.

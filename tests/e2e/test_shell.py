@@ -4,11 +4,9 @@ windows it must leave alone."""
 import json
 import os
 import shutil
-import subprocess
 
-from harness import VirtakTestCase, drive_c, winprobe, settings_dir, wait_until
+from harness import SHELL, VirtakTestCase, drive_c, read_status, winprobe, settings_dir, wait_until, write_config
 
-SHELL = ("VirtakShellWnd", "Virtak Shell")
 WM_COMMAND, WM_HOTKEY = 0x0111, 0x0312
 WM_TRAY, WM_RELOAD_HOTKEY, WM_SHOW_SEARCH, WM_REINDEX = 0x8001, 0x8002, 0x8003, 0x8004
 ID_OPEN, ID_SETTINGS, ID_REINDEX, ID_QUIT = 1001, 1002, 1003, 1005
@@ -19,58 +17,39 @@ WS_EX_TOPMOST = 0x8
 FIXTURE = drive_c("fixture-shell")
 
 
-def read_record(name):
-    try:
-        with open(os.path.join(settings_dir(), name), "rb") as f:
-            return json.loads(f.read().decode("utf-8"))
-    except (OSError, ValueError):
-        return None  # absent, or caught while being rewritten
-
-
 def write_small_config():
     """Indexes one tiny folder so that runs end quickly."""
     shutil.rmtree(FIXTURE, ignore_errors=True)
     os.makedirs(FIXTURE)
     open(os.path.join(FIXTURE, "note.txt"), "w").close()
-    os.makedirs(settings_dir(), exist_ok=True)
-    config = {"index_drives": False, "index_network": False, "index_folders": ["C:\\fixture-shell"],
-              "excluded_folders": []}
-    with open(os.path.join(settings_dir(), "config.json"), "w", encoding="utf-8") as f:
-        json.dump(config, f)
+    write_config(["C:\\fixture-shell"])
 
 
 def run_finished():
-    s = read_record("status.json") or {}
+    s = read_status() or {}
     return bool(s.get("roots")) and s.get("indexing") is False
 
 
 class ShellWindowTest(VirtakTestCase):
-    def start_main(self):
-        p = self.start()
-        info = self.wait_window(*SHELL)
-        # Answered only from the message loop, after the icon, the hot key and
-        # the first-run step are done.
-        self.assertEqual(winprobe("sync", *SHELL, 20000, timeout=60), (0, {"answered": True}))
-        return p, info
-
     def post(self, msg, wparam=0, lparam=0):
         self.assertEqual(winprobe("post", *SHELL, msg, wparam, lparam), (0, {"posted": True}))
 
     def field(self, name, key):
         record = []
-        wait_until(lambda: record.append(read_record(name)) or record[-1] is not None, 10)
+        wait_until(lambda: record.append(read_status(name)) or record[-1] is not None, 10)
         self.assertIsNotNone(record[-1], name)
         return record[-1][key]
 
     def test_plain_start_registers_the_hot_key_and_records_the_first_run(self):
-        main, info = self.start_main()
-        self.assertFalse(info["visible"], "the shell window is never shown")
+        main = self.start_main()
+        self.assertFalse(winprobe("find", *SHELL)[1]["visible"], "the shell window is never shown")
         self.assertTrue(self.field("status.json", "hotkey_ok"))
         self.assertTrue(self.field("config.json", "first_run_done"))
         self.assertIsNone(main.poll())
 
     def test_a_taken_hot_key_is_reported_and_first_run_waits_for_a_working_one(self):
-        holder, report = self.start_winprobe("hold-hotkey", MOD_CONTROL, VK_SPACE, 6)
+        # Held long enough to outlast even a slow start of the main process.
+        holder, report = self.start_winprobe("hold-hotkey", MOD_CONTROL, VK_SPACE, 20)
         self.assertEqual(report, {"registered": True, "error": 0})
         self.start_main()
         self.assertFalse(self.field("status.json", "hotkey_ok"))
@@ -80,14 +59,14 @@ class ShellWindowTest(VirtakTestCase):
         # only decided at start.
         self.assertEqual(holder.wait(timeout=30), 0)
         self.post(WM_RELOAD_HOTKEY)
-        self.assertTrue(wait_until(lambda: (read_record("status.json") or {}).get("hotkey_ok") is True, 15))
+        self.assertTrue(wait_until(lambda: (read_status() or {}).get("hotkey_ok") is True, 15))
         self.assertEqual(winprobe("sync", *SHELL, 20000), (0, {"answered": True}))
         self.assertFalse(self.field("config.json", "first_run_done"))
 
     def test_quit_ends_the_process_with_code_zero(self):
         for how in ("--quit", "menu command"):
             with self.subTest(how=how):
-                main, _ = self.start_main()
+                main = self.start_main()
                 if how == "--quit":
                     self.assertEqual(self.run_virtak("--quit").returncode, 0)
                 else:
@@ -98,20 +77,21 @@ class ShellWindowTest(VirtakTestCase):
     def test_reindex_requests_start_a_new_run(self):
         write_small_config()
         self.addCleanup(shutil.rmtree, FIXTURE, True)
-        main, _ = self.start_main()
+        main = self.start_main()
         for msg, wparam in ((WM_COMMAND, ID_REINDEX), (WM_REINDEX, 0)):
             with self.subTest(msg=hex(msg)):
                 self.assertTrue(wait_until(run_finished, 60))
                 # Only a new run writes the file again.
                 os.remove(os.path.join(settings_dir(), "status.json"))
                 self.post(msg, wparam)
-                self.assertTrue(wait_until(lambda: read_record("status.json") is not None, 30))
+                self.assertTrue(wait_until(lambda: read_status() is not None, 30))
         self.assertIsNone(main.poll())
 
     def test_windows_of_other_programs_titled_virtak_are_left_alone(self):
         # E.g. Explorer showing the settings folder; the start-up timer and
-        # every summon must neither hide, move nor restyle it.
-        other, report = self.start_winprobe("window", "ForeignVirtakWnd", "Virtak", 8000)
+        # every summon must neither hide, move nor restyle it. It lives long
+        # enough to see all of them even on a slow machine.
+        other, report = self.start_winprobe("window", "ForeignVirtakWnd", "Virtak", 20000)
         self.assertIn("window", report)
         self.start_main()
         for msg, wparam, lparam in ((WM_SHOW_SEARCH, 0, 0), (WM_COMMAND, ID_OPEN, 0), (WM_TRAY, 0, WM_LBUTTONUP),
@@ -125,9 +105,11 @@ class ShellWindowTest(VirtakTestCase):
         self.assertEqual(final["exstyle"] & WS_EX_TOPMOST, 0)
 
     def test_settings_command_brings_an_open_settings_window_forward(self):
-        settings, report = self.start_winprobe("window", "ForeignSettingsWnd", "Virtak 설정", 5000, "minimized")
-        self.assertIn("window", report)
         self.start_main()
+        # Opened once the main process is up, so that it is still open when
+        # the command arrives.
+        settings, report = self.start_winprobe("window", "ForeignSettingsWnd", "Virtak 설정", 10000, "minimized")
+        self.assertIn("window", report)
         self.post(WM_COMMAND, ID_SETTINGS)
         self.assertEqual(settings.wait(timeout=30), 0)
         final = json.loads(settings.stdout.readline())

@@ -2,9 +2,8 @@
 import json
 import os
 import subprocess
-import time
 
-from harness import RUN_KEY, VirtakTestCase, exe, winprobe, reg_query, settings_dir, user_name, wait_until
+from harness import RUN_KEY, VirtakTestCase, exe, winprobe, reg_query, settings_dir, user_name
 
 DEFAULT_CONFIG = """{
   "hotkey": {

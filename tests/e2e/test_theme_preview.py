@@ -5,7 +5,7 @@ on screen exactly."""
 import os
 import time
 
-from harness import winprobe, utf16_hex, wine
+from harness import reg_delete, winprobe, utf16_hex, wine
 from screen import brightest, near, pixel, screenshot
 from searchbar import TITLE, SearchBarTestCase
 
@@ -31,7 +31,7 @@ class ThemePreviewTest(SearchBarTestCase):
             f.write(b"x" * FILE_BYTES)
 
     def tearDown(self):
-        wine(["reg", "delete", PERSONALIZE, "/v", "AppsUseLightTheme", "/f"])
+        reg_delete(PERSONALIZE, "AppsUseLightTheme")
         super().tearDown()
 
     def summon(self):

@@ -6,7 +6,7 @@ import shutil
 import time
 
 from harness import VirtakTestCase, drive_c, winprobe, wait_until
-from screen import brightest, near, pixel, screenshot, xdotool
+from screen import brightest, focus_window, near, pixel, screenshot, xdotool
 
 TITLE = "VirtakRunnerDemo"
 STATE_DIR = drive_c("runner-demo")
@@ -57,9 +57,7 @@ class WindowRunnerTest(VirtakTestCase):
         self.assertEqual(client["client"], [720, 56])
         self.assertEqual(self.wait_state(lambda s: s["frames"] > 0)["inner"], [720.0, 56.0])
 
-        ids = xdotool("search", "--name", TITLE).stdout.split()
-        self.assertTrue(ids, "no X window for the demo")
-        xdotool("windowfocus", "--sync", ids[0])
+        self.assertTrue(focus_window(TITLE), "no X window for the demo")
         self.wait_state(lambda s: s["focused"] and s["field_active"])
 
         xdotool("type", "--delay", "40", "hello")

@@ -24,13 +24,6 @@ namespace {
 using namespace virtak;
 using nlohmann::ordered_json;
 
-class NoFiles : public DirectorySource {
- public:
-  std::optional<DirItem> stat(const std::string&) override { return std::nullopt; }
-  bool list(const std::string&, std::vector<DirItem>&, std::size_t&) override { return false; }
-  std::string display_name(const std::string& root) override { return root; }
-};
-
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -114,8 +107,7 @@ int run(const std::vector<std::string>& args) {
   std::vector<ChunkPtr> chunks;
   std::unordered_set<std::string> known;
   if (catalog) {
-    NoFiles none;
-    AppCatalog c = app_catalog(none, [](std::string_view) { return std::optional<std::string>(); }, "");
+    AppCatalog c = builtin_catalog();
     chunks.push_back(c.entries);
     known = std::move(c.known_names);
   }

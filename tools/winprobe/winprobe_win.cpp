@@ -44,33 +44,34 @@
 
 namespace {
 
+using nlohmann::json;
 using virtak::from_wide;
 using virtak::to_wide;
+
+void print_json(const json& j) {
+  std::printf("%s\n", j.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
+}
 
 const wchar_t* opt(const std::wstring& s) { return s == L"-" ? nullptr : s.c_str(); }
 
 HWND find(const std::wstring& cls, const std::wstring& title) { return FindWindowW(opt(cls), opt(title)); }
 
 void print_window(HWND h) {
-  if (h == nullptr) {
-    std::printf("{\"found\":false}\n");
-    return;
+  json out = {{"found", h != nullptr}};
+  if (h != nullptr) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    wchar_t title[256] = {};
+    GetWindowTextW(h, title, 256);
+    out["hwnd"] = static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(h));
+    out["visible"] = IsWindowVisible(h) != 0;
+    out["rect"] = json::array({r.left, r.top, r.right, r.bottom});
+    out["pid"] = pid;
+    out["title"] = from_wide(title);
   }
-  RECT r{};
-  GetWindowRect(h, &r);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(h, &pid);
-  wchar_t title[256] = {};
-  GetWindowTextW(h, title, 256);
-  std::string t = from_wide(title);
-  std::string escaped;
-  for (char c : t) {
-    if (c == '"' || c == '\\') escaped += '\\';
-    escaped += c;
-  }
-  std::printf("{\"found\":true,\"hwnd\":%llu,\"visible\":%s,\"rect\":[%ld,%ld,%ld,%ld],\"pid\":%lu,\"title\":\"%s\"}\n",
-              static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(h)), IsWindowVisible(h) ? "true" : "false",
-              r.left, r.top, r.right, r.bottom, pid, escaped.c_str());
+  print_json(out);
 }
 
 WORD key_code(const std::wstring& name) {
@@ -204,8 +205,6 @@ int chars(HWND h, const std::wstring& hex_units) {
   return posted > 0 ? 0 : 1;
 }
 
-using nlohmann::json;
-
 std::string resource_bytes(HMODULE m, LPCWSTR type, LPCWSTR name, WORD lang) {
   HRSRC r = FindResourceExW(m, type, name, lang);
   if (r == nullptr) return {};
@@ -310,7 +309,7 @@ int resources(const std::wstring& exe) {
     }
     out["strings"] = strings;
   }
-  std::printf("%s\n", out.dump().c_str());
+  print_json(out);
   return 0;
 }
 
@@ -371,7 +370,7 @@ int show_window(const std::wstring& cls, const std::wstring& title, DWORD ms, bo
 }
 
 int clipboard() {
-  nlohmann::json out = {{"text", nullptr}};
+  json out = {{"text", nullptr}};
   bool open = false;
   for (int attempt = 0; attempt < 20 && !open; ++attempt) {
     open = OpenClipboard(nullptr) != 0;
@@ -388,7 +387,7 @@ int clipboard() {
     }
   }
   CloseClipboard();
-  std::printf("%s\n", out.dump().c_str());
+  print_json(out);
   return 0;
 }
 

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <map>
 
 #include "core/platform.h"
 #include "support/test_support.h"
@@ -12,13 +11,7 @@
 namespace virtak {
 namespace {
 
-EnvLookup fake_env(std::map<std::string, std::string> vars) {
-  return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
-    auto it = vars.find(std::string(name));
-    if (it == vars.end()) return std::nullopt;
-    return it->second;
-  };
-}
+using test::fake_env;
 
 // Reversible and visibly different from the plain text.
 class FakeProtector final : public SecretProtector {

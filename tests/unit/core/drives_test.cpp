@@ -5,6 +5,7 @@
 #include <random>
 
 #include "core/unicode.h"
+#include "support/shell_link_builder.h"
 
 namespace virtak {
 namespace {
@@ -88,62 +89,11 @@ TEST(NetworkLocationList, RejectsShortTargetsAndAsciiCaseDuplicates) {
 
 // ---- Shell Link fixtures ----
 
-void put_u32(std::string& b, std::size_t pos, std::uint32_t v) {
-  if (b.size() < pos + 4) b.resize(pos + 4, '\0');
-  for (int i = 0; i < 4; ++i) b[pos + i] = static_cast<char>(v >> (8 * i));
-}
+using Link = test::ShellLink;
+using Built = test::BuiltShellLink;
+using test::put_u32;
 
-struct Link {
-  std::uint32_t header_size = 76;
-  bool has_link_info = true;
-  std::optional<std::uint16_t> id_list;  // IDListSize when present
-  std::optional<std::string> share;      // CommonNetworkRelativeLink net name
-  std::optional<std::string> base;       // local base path
-  std::string suffix;
-  std::string trailer;  // bytes after LinkInfo
-};
-
-struct Built {
-  std::string bytes;
-  std::size_t link_info = 0;
-  std::size_t network = 0;  // CommonNetworkRelativeLink, 0 when absent
-};
-
-Built build(const Link& l) {
-  Built out;
-  std::string& b = out.bytes;
-  b.assign(76, '\0');
-  put_u32(b, 0, l.header_size);
-  b[20] = static_cast<char>((l.id_list ? 0x01 : 0) | (l.has_link_info ? 0x02 : 0) | 0x80);
-  if (l.id_list) {
-    b += static_cast<char>(*l.id_list & 0xFF);
-    b += static_cast<char>(*l.id_list >> 8);
-    b.append(*l.id_list, '\x11');
-  }
-  if (l.has_link_info) {
-    const std::size_t li = out.link_info = b.size();
-    b.resize(li + 28, '\0');
-    put_u32(b, li + 4, 28);
-    b[li + 8] = static_cast<char>((l.base ? 0x01 : 0) | (l.share ? 0x02 : 0));
-    if (l.base) {
-      put_u32(b, li + 16, static_cast<std::uint32_t>(b.size() - li));
-      b += *l.base + '\0';
-    }
-    if (l.share) {
-      const std::size_t n = out.network = b.size();
-      put_u32(b, li + 20, static_cast<std::uint32_t>(n - li));
-      put_u32(b, n, 20 + static_cast<std::uint32_t>(l.share->size()) + 1);
-      put_u32(b, n + 8, 20);
-      b.resize(n + 20, '\0');
-      b += *l.share + '\0';
-    }
-    put_u32(b, li + 24, static_cast<std::uint32_t>(b.size() - li));
-    b += l.suffix + '\0';
-    put_u32(b, li, static_cast<std::uint32_t>(b.size() - li));
-  }
-  b += l.trailer;
-  return out;
-}
+Built build(const Link& l) { return test::build_shell_link(l); }
 
 // Latin-1, except that 0x95 0x5C is one double-byte character whose second
 // byte is a backslash (as in Shift-JIS).

@@ -8,40 +8,13 @@
 
 #include "core/drives.h"
 #include "core/platform.h"
+#include "support/shell_link_builder.h"
 #include "support/test_support.h"
 
 namespace virtak {
 namespace {
 
 using namespace std::string_literals;
-
-void put_u32(std::string& b, std::size_t pos, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[pos + i] = static_cast<char>(v >> (8 * i));
-}
-
-// A shortcut whose LinkInfo holds either a network share or a local base
-// path, followed by the common path suffix.
-std::string shortcut(std::string_view share, std::string_view base, std::string_view suffix) {
-  std::string b(76 + 28, '\0');
-  put_u32(b, 0, 76);
-  b[20] = 0x02;  // HasLinkInfo
-  constexpr std::size_t li = 76;
-  if (!base.empty()) {
-    b[li + 8] = 0x01;
-    put_u32(b, li + 16, static_cast<std::uint32_t>(b.size() - li));
-    b += std::string(base) + '\0';
-  } else {
-    b[li + 8] = 0x02;
-    const std::size_t n = b.size();
-    put_u32(b, li + 20, static_cast<std::uint32_t>(n - li));
-    b.resize(n + 20, '\0');
-    put_u32(b, n + 8, 20);
-    b += std::string(share) + '\0';
-  }
-  put_u32(b, li + 24, static_cast<std::uint32_t>(b.size() - li));
-  b += std::string(suffix) + '\0';
-  return b;
-}
 
 TEST(DrivesWin, SystemDriveIsFixedAndLabelled) {
   const std::string volume = volume_label("C:\\");
@@ -87,11 +60,12 @@ TEST(DrivesWin, NetworkShortcutsFolder) {
   const auto put = [&](std::string_view name, const std::string& bytes) {
     ASSERT_TRUE(write_file(join_path(folder, name), bytes));
   };
-  put("Projects\\target.lnk", shortcut("\\\\nas\\projects\\", "", "2024\\" + word->first));
-  put("Team share.lnk", shortcut("\\\\nas\\team", "", ""));
-  put("Same in capitals.lnk", shortcut("\\\\NAS\\PROJECTS", "", "2024\\" + word->first));
-  put("Drive.lnk", shortcut("", "C:", ""));
-  put("Root.lnk.lnk", shortcut("", "C:", "\\"));
+  const auto shortcut = [](const test::ShellLink& link) { return test::build_shell_link(link).bytes; };
+  put("Projects\\target.lnk", shortcut({.share = "\\\\nas\\projects\\", .suffix = "2024\\" + word->first}));
+  put("Team share.lnk", shortcut({.share = "\\\\nas\\team"}));
+  put("Same in capitals.lnk", shortcut({.share = "\\\\NAS\\PROJECTS", .suffix = "2024\\" + word->first}));
+  put("Drive.lnk", shortcut({.base = "C:"}));
+  put("Root.lnk.lnk", shortcut({.base = "C:", .suffix = "\\"}));
   put("Broken.lnk", "not a shortcut");
 
   // Mapped drives of the machine come first; keep the shortcut targets.

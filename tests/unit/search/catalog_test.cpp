@@ -2,25 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/fake_tree.h"
+#include "support/test_support.h"
 
 namespace virtak {
 namespace {
 
-using Vars = std::map<std::string, std::string, std::less<>>;
-
-EnvLookup fake_env(Vars vars) {
-  return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
-    auto it = vars.find(name);
-    if (it == vars.end()) return std::nullopt;
-    return it->second;
-  };
-}
+using test::fake_env;
 
 TEST(ExpandEnvVars, Table) {
   // LOCALAPPDATA's value holds an earlier and a later token.
@@ -192,7 +184,7 @@ TEST(AppCatalog, StartMenuFolders) {
       .file("C:\\AD\\Microsoft\\Windows\\Start Menu\\Programs\\Shared.lnk")
       .file("C:\\AD\\Microsoft\\Windows\\Start Menu\\Programs\\Mine.lnk");
   struct Case {
-    Vars vars;
+    test::EnvVars vars;
     std::vector<std::string> paths;
   } cases[] = {
       {{{"ProgramData", "C:\\PD"}, {"APPDATA", "C:\\AD"}},

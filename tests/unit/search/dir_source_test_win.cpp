@@ -9,17 +9,19 @@
 #include "core/wide_win.h"
 #include "search/dir_source_win.h"
 #include "search/walk.h"
+#include "support/fake_tree.h"
 #include "support/test_support.h"
 
 namespace virtak {
 namespace {
 
-std::wstring raw_long(const std::string& path) { return L"\\\\?\\" + to_wide(path); }
+using test::paths;
 
-void make_dir(const std::string& path) { ASSERT_TRUE(CreateDirectoryW(raw_long(path).c_str(), nullptr)) << path; }
+void make_dir(const std::string& path) { ASSERT_TRUE(CreateDirectoryW(long_path_form(path).c_str(), nullptr)) << path; }
 
 void make_file(const std::string& path) {
-  HANDLE h = CreateFileW(raw_long(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(long_path_form(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
   CloseHandle(h);
 }
@@ -49,16 +51,10 @@ void remove_tree(const std::wstring& dir) {
 
 class Tree {
  public:
-  ~Tree() { remove_tree(raw_long(root())); }
+  ~Tree() { remove_tree(long_path_form(root())); }
   std::string root() const { return tmp.path() + "\\walk"; }
   test::TempDir tmp;
 };
-
-std::vector<std::string> paths(const ChunkPtr& chunk) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < chunk->size(); ++i) out.emplace_back(chunk->path(i));
-  return out;
-}
 
 bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -12,6 +13,29 @@ namespace virtak {
 namespace {
 
 using Counts = std::vector<std::pair<std::string, std::uint64_t>>;
+
+// How long a test waits for the indexer before it fails instead of hanging.
+constexpr auto kPatience = std::chrono::seconds(10);
+
+// A thread that is always joined: leaving the scope (a failed ASSERT too)
+// runs `stop` first, which must let `body` finish.
+class ScopedThread {
+ public:
+  ScopedThread(std::function<void()> stop, std::function<void()> body)
+      : stop_(std::move(stop)), thread_(std::move(body)) {}
+  ~ScopedThread() { join(); }
+  ScopedThread(const ScopedThread&) = delete;
+  ScopedThread& operator=(const ScopedThread&) = delete;
+  void join() {
+    if (!thread_.joinable()) return;
+    stop_();
+    thread_.join();
+  }
+
+ private:
+  std::function<void()> stop_;
+  std::thread thread_;
+};
 
 TEST(IndexRoots, WhichFoldersBecomeRoots) {
   test::FakeTree tree;
@@ -116,6 +140,8 @@ class IndexerTest : public ::testing::Test {
     };
   }
 
+  void TearDown() override { release(); }
+
   // Blocks the indexer at the named point while the test holds it.
   void gate(const std::string& point) {
     std::unique_lock<std::mutex> lock(mutex);
@@ -127,9 +153,9 @@ class IndexerTest : public ::testing::Test {
     std::lock_guard<std::mutex> lock(mutex);
     held = point;
   }
-  void wait_at(const std::string& point) {
+  [[nodiscard]] bool wait_at(const std::string& point) {
     std::unique_lock<std::mutex> lock(mutex);
-    changed.wait(lock, [&] { return reached == point; });
+    return changed.wait_for(lock, kPatience, [&] { return reached == point; });
   }
   void release() {
     std::lock_guard<std::mutex> lock(mutex);
@@ -141,8 +167,17 @@ class IndexerTest : public ::testing::Test {
     for (const ChunkPtr& c : *index->snapshot()) n += c->size();
     return n;
   }
-  void wait_runs(Indexer& ix, std::uint64_t n) {
-    while (ix.runs() < n) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  [[nodiscard]] bool wait_runs(Indexer& ix, std::uint64_t n) {
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (ix.runs() < n) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+  }
+  // A run on its own thread, let go of the gate before it is joined.
+  ScopedThread run_in_background(Indexer& ix) {
+    return ScopedThread([this] { release(); }, [&ix] { ix.run_once(); });
   }
 
   test::FakeTree tree;
@@ -159,8 +194,8 @@ class IndexerTest : public ::testing::Test {
 TEST_F(IndexerTest, FirstRunPublishesEarlyAndCountsEveryRoot) {
   Indexer ix(index, config, io);
   hold("D:\\");
-  std::thread t([&] { ix.run_once(); });
-  wait_at("D:\\");
+  ScopedThread t = run_in_background(ix);
+  ASSERT_TRUE(wait_at("D:\\"));
   // The catalog and the finished root C:\ are searchable while D:\ waits.
   EXPECT_EQ(published_entries(), 1u + 3u);
   release();
@@ -187,8 +222,8 @@ TEST_F(IndexerTest, LaterRunsKeepTheOldIndexUntilTheEnd) {
   ChunkList before = index->snapshot();
   tree.file("E:\\new.txt");
   hold("E:\\");
-  std::thread t([&] { ix.run_once(); });
-  wait_at("E:\\");
+  ScopedThread t = run_in_background(ix);
+  ASSERT_TRUE(wait_at("E:\\"));
   EXPECT_EQ(index->snapshot(), before);
   release();
   t.join();
@@ -206,25 +241,28 @@ TEST_F(IndexerTest, TheCapStopsLaterRoots) {
 TEST_F(IndexerTest, SignalsCollapseIntoOneRun) {
   auto [tx, rx] = make_channel<Signal>();
   Indexer ix(index, config, io);
-  std::thread t([&ix, rx = std::move(rx)]() mutable { ix.run(std::move(rx)); });
-  wait_runs(ix, 1);
+  ScopedThread t(
+      [&] {
+        release();
+        tx = Sender<Signal>();  // the last sender gone ends the thread
+      },
+      [&ix, rx = std::move(rx)]() mutable { ix.run(std::move(rx)); });
+  ASSERT_TRUE(wait_runs(ix, 1));
   for (int i = 0; i < 3; ++i) tx.send(Signal{});
-  wait_runs(ix, 2);
+  ASSERT_TRUE(wait_runs(ix, 2));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(ix.runs(), 2u);
 
   // Signals during a run give exactly one more run after it.
   hold("catalog");
   tx.send(Signal{});
-  wait_at("catalog");
+  ASSERT_TRUE(wait_at("catalog"));
   tx.send(Signal{});
   tx.send(Signal{});
   release();
-  wait_runs(ix, 4);
+  ASSERT_TRUE(wait_runs(ix, 4));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(ix.runs(), 4u);
-
-  tx = Sender<Signal>();  // the last sender gone ends the thread
   t.join();
 }
 

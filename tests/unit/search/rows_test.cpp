@@ -7,12 +7,14 @@
 #include <limits>
 #include <thread>
 
+#include "support/currencies.h"
+
 namespace virtak {
 namespace {
 
-const CurrencyInfo kUsd{"USD", "미국 달러", "달러"};
-const CurrencyInfo kKrw{"KRW", "대한민국 원", "원"};
-const CurrencyInfo kJpy{"JPY", "일본 엔", "엔"};
+using test::kJpy;
+using test::kKrw;
+using test::kUsd;
 
 // Entries of every shape the hits can take; tests name them by position.
 enum Hit { kNotepad, kSettings, kPdfA, kDocB, kPdfC, kPhotos };

@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/unicode.h"
+#include "core/config.h"
 #include "search/fuzzy.h"
 #include "search/index.h"
+#include "search/search.h"
 
 namespace virtak {
 namespace {
@@ -122,15 +123,13 @@ ChunkPtr one_entry(const Entry& e) {
   return b.finish();
 }
 
-// What the search worker hands over for a query.
-Score score_query(const IndexChunk& chunk, std::size_t i, std::string_view query, FuzzyMatcher& m) {
-  const std::string q = to_lower(query);
-  const std::vector<std::string_view> tokens = split_white_space(q);
-  bool initials = false;
-  std::size_t pos = 0;
-  char32_t cp = 0;
-  while (next_code_point(query, pos, cp)) initials |= cp >= 0x3131 && cp <= 0x314E;
-  return score_entry(chunk, i, q, tokens, initials, m);
+// The score the search gives entry `i` of the chunk for the query; none
+// when it is not a hit.
+Score score_query(const ChunkPtr& chunk, std::size_t i, std::string_view query) {
+  for (const ScoredEntry& hit : rank_index(query, {chunk}, Config{}, 1)) {
+    if (hit.index == i) return hit.score;
+  }
+  return std::nullopt;
 }
 
 TEST(ScoreEntry, Rules) {
@@ -186,10 +185,8 @@ TEST(ScoreEntry, Rules) {
       {notepad_builtin, "edit", (92 - 20) + 400 + 140 - 1},
       {spread_out, "panel", (112 - 20) + 400 + 140 - 2},  // keywords - 20 beat the name (84)
   };
-  FuzzyMatcher m;
   for (const Case& c : cases) {
-    ChunkPtr chunk = one_entry(c.entry);
-    EXPECT_EQ(score_query(*chunk, 0, c.query, m), c.expected) << c.entry.name << " / " << c.query;
+    EXPECT_EQ(score_query(one_entry(c.entry), 0, c.query), c.expected) << c.entry.name << " / " << c.query;
   }
 }
 
@@ -199,7 +196,7 @@ TEST(ScoreEntry, KeywordsOnly) {
   const Score k = m.score("notepad", "notepad");
   ASSERT_TRUE(k);
   EXPECT_FALSE(m.score("notepad", "메모장"));
-  EXPECT_EQ(score_query(*chunk, 0, "notepad", m), *k - 20 + 400 + 140 - 2);
+  EXPECT_EQ(score_query(chunk, 0, "notepad"), *k - 20 + 400 + 140 - 2);
 }
 
 TEST(WordPrefixMatch, Table) {
@@ -225,10 +222,9 @@ TEST(ScoreOrders, EqualScoresPutTheShorterNameFirst) {
   ASSERT_TRUE(b.add("ab.txt", "C:\\ab.txt", category::kDocuments, true, false));
   ASSERT_TRUE(b.add("ab", "C:\\ab", category::kFolders, true, false));
   ChunkPtr chunk = b.finish();
-  FuzzyMatcher m;
   std::vector<ScoredEntry> hits;
   for (std::uint32_t i = 0; i < chunk->size(); ++i) {
-    const Score s = score_query(*chunk, i, "ab", m);
+    const Score s = score_query(chunk, i, "ab");
     ASSERT_TRUE(s);
     hits.push_back({*s, chunk.get(), i});
   }

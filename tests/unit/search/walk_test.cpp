@@ -14,6 +14,7 @@ namespace virtak {
 namespace {
 
 using test::FakeTree;
+using test::paths;
 using Clock = std::chrono::steady_clock;
 
 constexpr std::uint32_t kHidden = kAttrHidden;
@@ -36,12 +37,6 @@ std::vector<Row> rows(const ChunkPtr& chunk) {
     EXPECT_TRUE(e.is_file);
     out.push_back({std::string(entry_name(e)), std::string(e.path), e.category});
   }
-  return out;
-}
-
-std::vector<std::string> paths(const ChunkPtr& chunk) {
-  std::vector<std::string> out;
-  for (std::size_t i = 0; i < chunk->size(); ++i) out.emplace_back(chunk->path(i));
   return out;
 }
 
@@ -192,7 +187,7 @@ TEST(WalkRoot, MissingRootGivesNothingAndEmptyRootOnlyItself) {
   FakeTree t;
   t.dir("D:\\Empty");
   EXPECT_TRUE(walk_root(t, "D:\\Missing", opts())->empty());
-  EXPECT_EQ(t.listings, 0u);
+  EXPECT_EQ(t.listed.size(), 0u);
 
   ChunkPtr c = walk_root(t, "D:\\Empty", opts());
   ASSERT_EQ(c->size(), 1u);

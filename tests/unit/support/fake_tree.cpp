@@ -75,7 +75,6 @@ std::optional<DirItem> FakeTree::stat(const std::string& path) {
 }
 
 bool FakeTree::list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) {
-  ++listings;
   listed.push_back(dir);
   auto it = nodes_.find(dir);
   if (it == nodes_.end() || !it->second.listable) return false;
@@ -91,6 +90,12 @@ std::string FakeTree::display_name(const std::string& root) {
   while (trimmed.size() > 3 && trimmed.back() == '\\') trimmed.pop_back();
   std::string name = name_of(trimmed);
   return name.empty() ? root : name;
+}
+
+std::vector<std::string> paths(const ChunkPtr& chunk) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < chunk->size(); ++i) out.emplace_back(chunk->path(i));
+  return out;
 }
 
 }  // namespace virtak::test

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "search/dir_walk.h"
+#include "search/index.h"
 
 namespace virtak::test {
 
@@ -25,8 +26,7 @@ class FakeTree : public DirectorySource {
   bool list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) override;
   std::string display_name(const std::string& root) override;
 
-  // Number of list() calls, to show what the walk never opened.
-  std::size_t listings = 0;
+  // Every folder list() was asked for, to show what the walk never opened.
   std::vector<std::string> listed;
 
  private:
@@ -40,5 +40,8 @@ class FakeTree : public DirectorySource {
   std::map<std::string, Node> nodes_;
   std::map<std::string, std::string> labels_;
 };
+
+// The paths of a chunk's entries, in order.
+std::vector<std::string> paths(const ChunkPtr& chunk);
 
 }  // namespace virtak::test

@@ -45,10 +45,18 @@ TempDir::~TempDir() {
 
 std::string TempDir::file(std::string_view name) const { return join_path(path_, name); }
 
+EnvLookup fake_env(EnvVars vars) {
+  return [vars = std::move(vars)](std::string_view name) -> std::optional<std::string> {
+    auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
 std::optional<std::string> read_text(const std::string& path) {
   FileRead r = read_file(path);
   if (r.status != ReadStatus::Ok) return std::nullopt;
-  return r.data;
+  return std::move(r.data);
 }
 
 void write_text(const std::string& path, std::string_view text) { write_file(path, text); }

@@ -1,8 +1,12 @@
 #pragma once
 // Helpers shared by the unit tests of both targets.
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/config.h"
 
 namespace virtak::test {
 
@@ -33,6 +37,10 @@ class TempDir {
  private:
   std::string path_;
 };
+
+using EnvVars = std::map<std::string, std::string, std::less<>>;
+// An environment holding only `vars`.
+EnvLookup fake_env(EnvVars vars);
 
 void set_env(const std::string& name, const std::optional<std::string>& value);
 std::optional<std::string> read_text(const std::string& path);

@@ -9,6 +9,7 @@
 #include "core/platform.h"
 #include "core/unicode.h"
 #include "search/index.h"
+#include "support/test_support.h"
 
 namespace virtak {
 namespace {
@@ -126,12 +127,6 @@ TEST(FontSet, NearestSizeOfTheSameWeight) {
   EXPECT_EQ(FontSet().get(12, false), nullptr);
 }
 
-std::optional<std::string> read_whole(const std::string& path) {
-  FileRead r = read_file(path);
-  if (r.status != ReadStatus::Ok) return std::nullopt;
-  return std::move(r.data);
-}
-
 // The Windows fonts, or Debian's stand-ins for them (which the test Wine
 // prefixes also hold under the Windows names).
 std::optional<std::string> font_file(const std::string& name) {
@@ -142,8 +137,8 @@ std::optional<std::string> font_file(const std::string& name) {
       {"malgunbd.ttf", "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf"},
       {"seguisym.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
   };
-  if (auto bytes = read_whole(join_path(fonts_folder(), name))) return bytes;
-  return read_whole(stand_ins.at(name));
+  if (auto bytes = test::read_text(join_path(fonts_folder(), name))) return bytes;
+  return test::read_text(stand_ins.at(name));
 }
 
 FontFileReader installed(std::vector<std::string> gone = {}) {

@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "support/currencies.h"
 #include "ui/fonts.h"
 
 namespace virtak {
 namespace {
 
-const CurrencyInfo kUsd{"USD", "미국 달러", "달러"}, kKrw{"KRW", "대한민국 원", "원"};
+using test::kKrw;
+using test::kUsd;
 
 class PreviewPane : public ::testing::Test {
  protected:

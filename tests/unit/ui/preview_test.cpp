@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/currencies.h"
+
 namespace virtak {
 namespace {
 
@@ -74,8 +76,10 @@ TEST_F(PreviewEntries, RowsByWhatIsKnown) {
   EXPECT_EQ(preview_footer(item::Entry{{chunk_, 2}}), "Enter  열기");
 }
 
-const CurrencyInfo kUsd{"USD", "미국 달러", "달러"}, kKrw{"KRW", "대한민국 원", "원"}, kJpy{"JPY", "일본 엔", "엔"},
-    kEur{"EUR", "유로", "유로"};
+using test::kJpy;
+using test::kKrw;
+using test::kUsd;
+const CurrencyInfo kEur{"EUR", "유로", "유로"};
 
 TEST(Preview, CurrencyTexts) {
   CurrencyResult r;

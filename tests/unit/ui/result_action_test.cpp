@@ -4,12 +4,14 @@
 
 #include <memory>
 
+#include "support/currencies.h"
+
 namespace virtak {
 namespace {
 
-const CurrencyInfo kUsd{"USD", "미국 달러", "달러"};
-const CurrencyInfo kKrw{"KRW", "대한민국 원", "원"};
-const CurrencyInfo kJpy{"JPY", "일본 엔", "엔"};
+using test::kJpy;
+using test::kKrw;
+using test::kUsd;
 
 // Entries by position: a file, the three special commands, a shell target,
 // a near-miss of a special target and a file whose path cannot be quoted.

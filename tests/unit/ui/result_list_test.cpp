@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "ui/search_theme.h"
+
 namespace virtak {
 namespace {
 
@@ -119,8 +121,8 @@ TEST(ResultListPlace, AddressOfFourOrMoreWordsLosesTheFirst) {
 }
 
 TEST(ResultListColour, SecondaryOnSelectionIsWhiteAtEightyPercent) {
-  EXPECT_EQ(scale_color({255, 255, 255, 255}, 0.8f), (Rgba8{204, 204, 204, 204}));
-  EXPECT_EQ(scale_color({10, 95, 214, 255}, 0.8f), (Rgba8{8, 76, 171, 204}));
+  EXPECT_EQ(scale_premultiplied({255, 255, 255, 255}, 80), (Rgba8{204, 204, 204, 204}));
+  EXPECT_EQ(scale_premultiplied({10, 95, 214, 255}, 80), (Rgba8{8, 76, 171, 204}));
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ TEST(BreakText, BreaksAnywhereLimitsLinesAndEllipsizes) {
       {"a\nb", 10, 2, {"a", "b"}},
       {"a\nb\nc", 10, 2, {"a", "b…"}},
       {"a\n\nb", 10, 3, {"a", "", "b"}},
+      // The cut falls on an empty line where not even "…" fits.
+      {"a\n\nb", 0.5f, 2, {"a", "…"}},
+      {"ab\n\ncd", -1, 3, {"a", "b", "…"}},
       {"abc\n", 10, 1, {"abc"}},
       {"abc   ", 3, 1, {"abc"}},
       {"", 10, 3, {}},
