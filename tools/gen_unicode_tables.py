@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/core/unicode_tables.inc from the Unicode Character Database.
+"""Generates src/base/unicode_tables.inc from the Unicode Character Database.
 
 Reads the UCD text files installed by Debian's `unicode-data` package
 (/usr/share/unicode by default) and writes compact, sorted tables that
@@ -16,7 +16,7 @@ import sys
 
 MAX_CODE_POINT = 0x10FFFF
 REPO_ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-DEFAULT_OUTPUT = os.path.join(REPO_ROOT, "src", "core", "unicode_tables.inc")
+DEFAULT_OUTPUT = os.path.join(REPO_ROOT, "src", "base", "unicode_tables.inc")
 
 
 def fail(message):

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "core/appearance.h"
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 
 namespace virtak {
 namespace {

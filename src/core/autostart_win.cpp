@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "core/module_path_win.h"
-#include "core/wide_win.h"
+#include "base/module_path_win.h"
+#include "base/wide_win.h"
 
 namespace virtak {
 namespace {

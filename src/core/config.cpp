@@ -3,11 +3,11 @@
 #include <chrono>
 #include <thread>
 
-#include "core/encoding.h"
+#include "base/encoding.h"
 #include "endpoints.h"
-#include "core/json_strict.h"
-#include "core/platform.h"
-#include "core/unicode.h"
+#include "base/json_strict.h"
+#include "base/platform.h"
+#include "base/unicode.h"
 
 namespace virtak {
 

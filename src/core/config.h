@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/secret.h"
+#include "base/secret.h"
 
 namespace virtak {
 

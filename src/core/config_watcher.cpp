@@ -2,9 +2,9 @@
 
 #include <thread>
 
-#include "core/platform.h"
+#include "base/platform.h"
 #include "core/shell_requests.h"
-#include "core/unicode.h"
+#include "base/unicode.h"
 
 namespace virtak {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "core/channel.h"
+#include "base/channel.h"
 #include "core/config.h"
-#include "core/repaint.h"
+#include "base/repaint.h"
 #include "core/shared_config.h"
 
 namespace virtak {

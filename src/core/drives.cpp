@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 
 namespace virtak {
 namespace {

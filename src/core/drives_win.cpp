@@ -2,8 +2,8 @@
 #include <winnetwk.h>
 
 #include "core/drives.h"
-#include "core/platform.h"
-#include "core/wide_win.h"
+#include "base/platform.h"
+#include "base/wide_win.h"
 
 namespace virtak {
 namespace {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 
 namespace virtak {
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/channel.h"
+#include "base/channel.h"
 #include "core/icon_store.h"
-#include "core/repaint.h"
+#include "base/repaint.h"
 
 namespace virtak {
 

@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/channel.h"
-#include "core/rgba_image.h"
+#include "base/channel.h"
+#include "base/rgba_image.h"
 
 namespace virtak {
 

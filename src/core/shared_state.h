@@ -5,8 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "core/channel.h"
-#include "core/repaint.h"
+#include "base/channel.h"
+#include "base/repaint.h"
 #include "core/shared_config.h"
 
 namespace virtak {

@@ -1,7 +1,7 @@
 #include "core/shell_logic.h"
 
 #include "core/messages.h"
-#include "core/unicode.h"
+#include "base/unicode.h"
 
 namespace virtak {
 

@@ -1,6 +1,6 @@
 #include "core/shell_open.h"
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 
 namespace virtak {
 namespace {

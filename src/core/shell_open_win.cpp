@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 #include "core/shell_open.h"
 
 namespace virtak {

@@ -17,7 +17,7 @@
 #include "core/shell_logic.h"
 #include "core/shell_open_win.h"
 #include "core/status.h"
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 #include "core/window_control_win.h"
 #include "endpoints.h"
 #include "update/pending_update.h"

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
-#include "core/channel.h"
-#include "core/repaint.h"
+#include "base/channel.h"
+#include "base/repaint.h"
 #include "core/shared_config.h"
 #include "core/shell_requests.h"
 

@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "core/config.h"
-#include "core/json_strict.h"
-#include "core/platform.h"
-#include "core/time_text.h"
-#include "core/unicode.h"
+#include "base/json_strict.h"
+#include "base/platform.h"
+#include "base/time_text.h"
+#include "base/unicode.h"
 
 namespace virtak {
 

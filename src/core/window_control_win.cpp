@@ -6,7 +6,7 @@
 
 #include "core/appearance_win.h"
 #include "core/messages.h"
-#include "core/module_path_win.h"
+#include "base/module_path_win.h"
 #include "core/placement.h"
 #include "core/shared_state.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <system_error>
 
-#include "core/number_format.h"
-#include "core/unicode.h"
+#include "base/number_format.h"
+#include "base/unicode.h"
 
 namespace virtak {
 namespace {

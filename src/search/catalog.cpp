@@ -1,6 +1,6 @@
 #include "search/catalog.h"
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 #include "search/walk.h"
 
 namespace virtak {

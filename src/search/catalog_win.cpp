@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/module_path_win.h"
-#include "core/wide_win.h"
+#include "base/module_path_win.h"
+#include "base/wide_win.h"
 #include "search/catalog.h"
 #include "search/dir_source_win.h"
 

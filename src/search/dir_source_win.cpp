@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/drives.h"
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 
 namespace virtak {
 

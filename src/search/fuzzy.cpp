@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 
 namespace virtak {
 namespace {

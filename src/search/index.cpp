@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 
 namespace virtak {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 #include "search/walk.h"
 
 namespace virtak {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/channel.h"
+#include "base/channel.h"
 #include "core/config.h"
 #include "core/drives.h"
 #include "core/shared_config.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/channel.h"
+#include "base/channel.h"
 #include "core/shared_config.h"
 #include "search/indexer.h"
 

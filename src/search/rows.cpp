@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/number_format.h"
-#include "core/overloaded.h"
+#include "base/number_format.h"
+#include "base/overloaded.h"
 #include "search/calc.h"
 
 namespace virtak {

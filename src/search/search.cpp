@@ -5,7 +5,7 @@
 #include <limits>
 #include <thread>
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 
 namespace virtak {
 

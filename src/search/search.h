@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/channel.h"
+#include "base/channel.h"
 #include "core/config.h"
-#include "core/repaint.h"
+#include "base/repaint.h"
 #include "core/shared_config.h"
 #include "online/results.h"
 #include "search/index.h"

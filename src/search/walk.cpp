@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 
 namespace virtak {
 

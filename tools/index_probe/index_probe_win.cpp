@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/drives.h"
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 #include "search/catalog.h"
 #include "search/dir_source_win.h"
 #include "search/walk.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "core/config.h"
-#include "core/platform.h"
-#include "core/unicode.h"
+#include "base/platform.h"
+#include "base/unicode.h"
 #include "search/catalog.h"
 #include "search/rows.h"
 #include "search/search.h"

@@ -24,9 +24,9 @@
 #include <imgui_stdlib.h>
 #include <nlohmann/json.hpp>
 
-#include "core/platform.h"
-#include "core/wide_win.h"
-#include "ui/window_runner_win.h"
+#include "base/platform.h"
+#include "base/wide_win.h"
+#include "ui/common/window_runner_win.h"
 
 namespace {
 

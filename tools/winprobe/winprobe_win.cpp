@@ -40,7 +40,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "core/platform.h"
+#include "base/platform.h"
 #include "support/test_support.h"
 
 namespace virtak {

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "core/unicode.h"
+#include "base/unicode.h"
 #include "support/shell_link_builder.h"
 
 namespace virtak {

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "core/drives.h"
-#include "core/platform.h"
+#include "base/platform.h"
 #include "support/shell_link_builder.h"
 #include "support/test_support.h"
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
-#include "core/platform.h"
-#include "core/time_text.h"
+#include "base/platform.h"
+#include "base/time_text.h"
 #include "support/test_support.h"
 
 namespace virtak {

@@ -1,7 +1,7 @@
 // The catalog over the real file system, environment and executable path.
 #include <gtest/gtest.h>
 
-#include "core/platform.h"
+#include "base/platform.h"
 #include "search/catalog.h"
 #include "support/test_support.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 #include "search/dir_source_win.h"
 #include "search/walk.h"
 #include "support/fake_tree.h"

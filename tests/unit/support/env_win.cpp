@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "core/wide_win.h"
+#include "base/wide_win.h"
 #include "support/test_support.h"
 
 namespace virtak::test {

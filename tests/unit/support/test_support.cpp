@@ -4,7 +4,7 @@
 #include <chrono>
 #include <filesystem>
 
-#include "core/platform.h"
+#include "base/platform.h"
 
 namespace virtak::test {
 

@@ -1,0 +1,623 @@
+#include "ui/common/window_runner_win.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_impl_opengl2.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_win32.h>
+#include <imgui_internal.h>
+
+#include "base/wide_win.h"
+
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+
+namespace virtak {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Private: a repaint request, wParam the delay in milliseconds.
+constexpr UINT kRepaintMessage = WM_APP + 0x2F1;
+// After input, the frame that handles it and two more: ImGui settles hover,
+// activation and similar state one or two frames after the event.
+constexpr int kFramesAfterInput = 3;
+// A frame that looks different from the one before is followed by another,
+// so work ImGui finishes a frame later (a focus request, an opening popup)
+// shows without waiting for input; bounded for drawings that never settle.
+constexpr int kMaxSettleFrames = 4;
+
+unsigned held_mods() {
+  auto down = [](int vk) { return (GetKeyState(vk) & 0x8000) != 0; };
+  return (down(VK_CONTROL) ? kModCtrl : 0u) | (down(VK_SHIFT) ? kModShift : 0u) | (down(VK_MENU) ? kModAlt : 0u);
+}
+
+DWORD window_style(const WindowOptions& o) {
+  DWORD style = WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+  if (!o.decorations) return style | WS_POPUP;
+  style |= WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  if (o.resizable) style |= WS_THICKFRAME | WS_MAXIMIZEBOX;
+  return style;
+}
+
+DWORD window_ex_style(const WindowOptions& o) {
+  DWORD ex = o.taskbar ? WS_EX_APPWINDOW : WS_EX_TOOLWINDOW;
+  if (o.always_on_top) ex |= WS_EX_TOPMOST;
+  return ex;
+}
+
+ImU32 draw_data_hash(const ImDrawData* d) {
+  ImU32 h = 0;
+  for (const ImDrawList* list : d->CmdLists) {
+    h = ImHashData(list->VtxBuffer.Data, static_cast<size_t>(list->VtxBuffer.size_in_bytes()), h);
+    h = ImHashData(list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.size_in_bytes()), h);
+    for (const ImDrawCmd& cmd : list->CmdBuffer) {
+      h = ImHashData(&cmd.ClipRect, sizeof(cmd.ClipRect), h);
+      h = ImHashData(&cmd.TextureId, sizeof(cmd.TextureId), h);
+    }
+  }
+  return h;
+}
+
+void show_failure(const WindowOptions& o) {
+  std::wstring title = to_wide(o.title);
+  MessageBoxW(nullptr, L"화면을 그릴 수 없습니다. 그래픽 드라이버(OpenGL)를 확인하세요.", title.c_str(),
+              MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+struct WindowState {
+  WindowOptions options;
+  WindowContext ctx{*this};
+  HWND hwnd = nullptr;
+  HDC dc = nullptr;
+  HGLRC gl = nullptr;
+  bool gl3 = false;
+  bool imgui_ready = false;
+  std::unique_ptr<WindowApp> app;
+  RepaintPtr repaint;
+  std::shared_ptr<std::atomic<bool>> repaint_posted = std::make_shared<std::atomic<bool>>(false);
+
+  int frames_due = 0;
+  ImU32 last_drawing = 0;
+  int settle_frames = 0;  // in a row, since the loop last waited
+  std::optional<Clock::time_point> repaint_at;
+  bool in_frame = false;
+  bool in_size_move = false;
+  bool destroyed = false;
+  bool torn_down = false;
+
+  bool focused = false;
+  bool close_arrived = false;    // since the last frame began
+  bool close_requested = false;  // seen by this frame
+  bool close_cancelled = false;
+  bool close_now = false;
+  std::optional<PointSize> resize_to;
+  bool fonts_dirty = false;
+  // A DPI change that arrived while a frame held the font atlas.
+  bool dpi_change_due = false;
+
+  // Key presses since the last frame, each with the ImGui input events it
+  // produced (the key-down and the characters it typed).
+  std::vector<KeyPress> presses;
+  std::vector<std::vector<ImU32>> press_events;
+  bool chars_follow_press = false;
+  // The presses the current frame may take, and the keyboard events of the
+  // same messages, held out of ImGui's queue until the frame has decided.
+  std::vector<KeyPress> frame_presses;
+  std::vector<std::vector<ImU32>> frame_press_events;
+  ImVector<ImGuiInputEvent> held;
+  ImU32 batch_begin = 0;
+  ImU32 batch_end = 0;
+
+  bool create_window();
+  bool create_gl();
+  bool init_imgui();
+  void teardown();
+  void run_loop();
+  void draw_frame();
+  void render();
+  void hold_key_events();
+  void release_key_events();
+  void record_input(UINT msg, WPARAM w, ImU32 first_event, ImU32 end_event);
+  void apply_inner_size(PointSize size);
+  UINT dpi() const { return hwnd ? std::max(GetDpiForWindow(hwnd), 1u) : 96u; }
+  float scale() const { return static_cast<float>(dpi()) / 96.0f; }
+  void want_frames(int n) { frames_due = std::max(frames_due, n); }
+  void repaint_after(std::chrono::milliseconds delay);
+  LRESULT handle(UINT msg, WPARAM w, LPARAM l);
+  static LRESULT CALLBACK wnd_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+};
+
+// ---- WindowContext ----
+
+HWND WindowContext::hwnd() const { return s_.hwnd; }
+bool WindowContext::focused() const { return s_.focused; }
+bool WindowContext::close_requested() const { return s_.close_requested && !s_.close_cancelled; }
+void WindowContext::cancel_close() { s_.close_cancelled = true; }
+void WindowContext::close() { s_.close_now = true; }
+int WindowContext::consume_key(int vk, unsigned mods) { return take_presses(s_.frame_presses, vk, mods); }
+void WindowContext::set_inner_size(float width, float height) { s_.resize_to = PointSize{width, height}; }
+float WindowContext::dpi_scale() const { return s_.scale(); }
+double WindowContext::time() const { return ImGui::GetTime(); }
+void WindowContext::request_repaint() { s_.want_frames(1); }
+void WindowContext::request_repaint_after(std::chrono::milliseconds delay) { s_.repaint_after(delay); }
+RepaintPtr WindowContext::repaint_handle() const { return s_.repaint; }
+void WindowContext::reload_fonts() { s_.fonts_dirty = true; }
+
+PointSize WindowContext::inner_size() const {
+  RECT r{};
+  GetClientRect(s_.hwnd, &r);
+  float k = s_.scale();
+  return {static_cast<float>(r.right - r.left) / k, static_cast<float>(r.bottom - r.top) / k};
+}
+
+// ---- window and drawing context ----
+
+bool WindowState::create_window() {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  std::wstring cls = to_wide(options.class_name);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_OWNDC;  // one DC for the OpenGL context's whole life
+  wc.lpfnWndProc = wnd_proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  if (options.icon_resource != 0) {
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(options.icon_resource));
+    wc.hIconSm = wc.hIcon;
+  }
+  wc.lpszClassName = cls.c_str();
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+  DWORD style = window_style(options);
+  DWORD ex = window_ex_style(options);
+  int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
+  if (options.position) {
+    x = options.position->x;
+    y = options.position->y;
+  } else if (!options.decorations) {
+    x = y = 0;  // centred below, once the size is known
+  }
+  std::wstring title = to_wide(options.title);
+  // Created at a nominal size: the real one depends on the DPI of the monitor
+  // the window lands on, known only once it exists.
+  hwnd = CreateWindowExW(ex, cls.c_str(), title.c_str(), style, x, y, 100, 100, nullptr, nullptr, instance, this);
+  if (hwnd == nullptr) return false;
+  apply_inner_size(options.inner_size);
+  if (!options.position && !options.decorations) {
+    RECT work{}, r{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    GetWindowRect(hwnd, &r);
+    SetWindowPos(hwnd, nullptr, work.left + (work.right - work.left - (r.right - r.left)) / 2,
+                 work.top + (work.bottom - work.top - (r.bottom - r.top)) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  if (options.transparent) ImGui_ImplWin32_EnableAlphaCompositing(hwnd);
+  return true;
+}
+
+bool WindowState::create_gl() {
+  dc = GetDC(hwnd);
+  if (dc == nullptr) return false;
+  PIXELFORMATDESCRIPTOR pfd{};
+  pfd.nSize = sizeof(pfd);
+  pfd.nVersion = 1;
+  pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+  if (options.transparent) pfd.dwFlags |= PFD_SUPPORT_COMPOSITION;
+  pfd.iPixelType = PFD_TYPE_RGBA;
+  pfd.cColorBits = 32;
+  pfd.cAlphaBits = options.transparent ? 8 : 0;
+  pfd.iLayerType = PFD_MAIN_PLANE;
+  int format = ChoosePixelFormat(dc, &pfd);
+  if (format == 0 || !SetPixelFormat(dc, format, &pfd)) return false;
+  gl = wglCreateContext(dc);
+  return gl != nullptr && wglMakeCurrent(dc, gl);
+}
+
+bool WindowState::init_imgui() {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  io.LogFilename = nullptr;
+  if (!ImGui_ImplWin32_InitForOpenGL(hwnd)) return false;
+  imgui_ready = true;
+  // The OpenGL 3 backend needs vertex arrays and GLSL 1.30; older drivers
+  // (Windows' own OpenGL 1.1 among them) get the fixed-function backend.
+  int major = 0;
+  if (const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION))) std::sscanf(version, "%d", &major);
+  gl3 = major >= 3 && ImGui_ImplOpenGL3_Init(nullptr);
+  return gl3 || ImGui_ImplOpenGL2_Init();
+}
+
+void WindowState::teardown() {
+  if (torn_down) return;
+  torn_down = true;
+  if (repaint) repaint->attach(nullptr);
+  if (gl != nullptr) wglMakeCurrent(dc, gl);
+  if (app) {
+    app->on_exit(ctx);
+    app.reset();
+  }
+  if (ImGui::GetCurrentContext() != nullptr) {
+    ImGuiIO& io = ImGui::GetIO();
+    if (io.BackendRendererUserData != nullptr) {
+      if (gl3) {
+        ImGui_ImplOpenGL3_Shutdown();
+      } else {
+        ImGui_ImplOpenGL2_Shutdown();
+      }
+    }
+    if (io.BackendPlatformUserData != nullptr) ImGui_ImplWin32_Shutdown();
+    imgui_ready = false;
+    ImGui::DestroyContext();
+  }
+  if (gl != nullptr) {
+    wglMakeCurrent(nullptr, nullptr);
+    wglDeleteContext(gl);
+    gl = nullptr;
+  }
+  if (dc != nullptr && hwnd != nullptr) ReleaseDC(hwnd, dc);
+  dc = nullptr;
+}
+
+void WindowState::apply_inner_size(PointSize size) {
+  UINT d = dpi();
+  float k = static_cast<float>(d) / 96.0f;
+  RECT r{0, 0, static_cast<LONG>(std::lround(size.width * k)), static_cast<LONG>(std::lround(size.height * k))};
+  // The style is read back: the appearance code may have changed it since.
+  AdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), d);
+  SetWindowPos(hwnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void WindowState::repaint_after(std::chrono::milliseconds delay) {
+  if (delay.count() <= 0) {
+    want_frames(1);
+    return;
+  }
+  Clock::time_point at = Clock::now() + delay;
+  if (!repaint_at || at < *repaint_at) repaint_at = at;
+}
+
+// ---- keyboard ----
+
+void WindowState::record_input(UINT msg, WPARAM w, ImU32 first_event, ImU32 end_event) {
+  // The ids of the events this message added that a taken press removes: the
+  // key itself, never the modifier state the backend sends along with it.
+  auto added = [&](auto keep) {
+    std::vector<ImU32> ids;
+    const ImVector<ImGuiInputEvent>& queue = ImGui::GetCurrentContext()->InputEventsQueue;
+    for (const ImGuiInputEvent& e : queue) {
+      if (e.EventId >= first_event && e.EventId < end_event && keep(e)) ids.push_back(e.EventId);
+    }
+    return ids;
+  };
+  switch (msg) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      presses.push_back({static_cast<int>(w), held_mods()});
+      press_events.push_back(added(
+          [](const ImGuiInputEvent& e) { return e.Type == ImGuiInputEventType_Key && !(e.Key.Key & ImGuiMod_Mask_); }));
+      // TranslateMessage posts a key's characters right behind it, ahead of
+      // any other key message.
+      chars_follow_press = true;
+      want_frames(kFramesAfterInput);  // also a repeat ImGui filtered out may be taken
+      break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+      chars_follow_press = false;
+      break;
+    case WM_CHAR:
+      if (chars_follow_press && !press_events.empty()) {
+        std::vector<ImU32> ids = added([](const ImGuiInputEvent& e) { return e.Type == ImGuiInputEventType_Text; });
+        press_events.back().insert(press_events.back().end(), ids.begin(), ids.end());
+      }
+      break;
+  }
+}
+
+// ImGui applies its queued input at the start of a frame, before the frame's
+// code can say which presses it takes. So the keyboard events that arrived
+// since the last frame sit out this frame and return to the queue after it,
+// minus those of the presses the frame took.
+void WindowState::hold_key_events() {
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  frame_presses.swap(presses);
+  frame_press_events.swap(press_events);
+  presses.clear();
+  press_events.clear();
+  chars_follow_press = false;
+  batch_end = g.InputEventsNextEventId;
+  held.resize(0);
+  ImVector<ImGuiInputEvent> rest;
+  for (const ImGuiInputEvent& e : g.InputEventsQueue) {
+    bool in_batch = e.EventId >= batch_begin && e.EventId < batch_end;
+    (in_batch && e.Source == ImGuiInputSource_Keyboard ? held : rest).push_back(e);
+  }
+  g.InputEventsQueue.swap(rest);
+}
+
+void WindowState::release_key_events() {
+  std::vector<ImU32> dropped;
+  for (size_t i = 0; i < frame_presses.size(); ++i) {
+    if (!frame_presses[i].taken) continue;
+    dropped.insert(dropped.end(), frame_press_events[i].begin(), frame_press_events[i].end());
+  }
+  ImVector<ImGuiInputEvent>& queue = ImGui::GetCurrentContext()->InputEventsQueue;
+  // Back in order: after what ImGui left over, before what arrived meanwhile.
+  int at = 0;
+  while (at < queue.Size && queue[at].EventId < batch_end) ++at;
+  for (const ImGuiInputEvent& e : held) {
+    if (std::find(dropped.begin(), dropped.end(), e.EventId) != dropped.end()) continue;
+    queue.insert(queue.begin() + at++, e);
+  }
+  held.resize(0);
+  frame_presses.clear();
+  frame_press_events.clear();
+  batch_begin = batch_end;
+}
+
+// ---- frames ----
+
+void WindowState::draw_frame() {
+  if (fonts_dirty) {
+    fonts_dirty = false;
+    if (gl3) {
+      ImGui_ImplOpenGL3_DestroyFontsTexture();
+      ImGui_ImplOpenGL3_CreateFontsTexture();
+    } else {
+      ImGui_ImplOpenGL2_DestroyFontsTexture();
+      ImGui_ImplOpenGL2_CreateFontsTexture();
+    }
+  }
+  close_requested = close_arrived;
+  close_arrived = false;
+  close_cancelled = false;
+  hold_key_events();
+  if (gl3) {
+    ImGui_ImplOpenGL3_NewFrame();
+  } else {
+    ImGui_ImplOpenGL2_NewFrame();
+  }
+  ImGui_ImplWin32_NewFrame();
+  ImGui::NewFrame();
+  in_frame = true;
+  app->pre_frame(ctx);
+  app->frame(ctx);
+  in_frame = false;
+  if (destroyed) {  // someone destroyed the window from the frame after all
+    ImGui::EndFrame();
+    teardown();
+    return;
+  }
+  ImGui::Render();
+  render();
+  ImU32 drawing = draw_data_hash(ImGui::GetDrawData());
+  if (drawing != last_drawing && settle_frames < kMaxSettleFrames) {
+    ++settle_frames;
+    want_frames(1);
+  }
+  last_drawing = drawing;
+  release_key_events();
+  // Trickled input left in the queue needs frames of its own.
+  if (ImGui::GetCurrentContext()->InputEventsQueue.Size > 0) want_frames(1);
+  // Rendering has unlocked the atlas: the app may rebake its fonts now.
+  if (std::exchange(dpi_change_due, false)) app->on_dpi_changed(ctx);
+
+  if (close_requested && !close_cancelled) close_now = true;
+  close_requested = false;
+  if (resize_to) {
+    PointSize size = *resize_to;
+    resize_to.reset();
+    apply_inner_size(size);
+  }
+  if (close_now) DestroyWindow(hwnd);
+}
+
+void WindowState::render() {
+  RECT r{};
+  GetClientRect(hwnd, &r);
+  glViewport(0, 0, r.right - r.left, r.bottom - r.top);
+  // Stored premultiplied, which is what a composited surface holds; ImGui's
+  // straight-alpha blending on top of it keeps the surface premultiplied.
+  Rgba8 c = app->clear_color();
+  glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  if (gl3) {
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  } else {
+    ImGui_ImplOpenGL2_RenderDrawData(ImGui::GetDrawData());
+  }
+  SwapBuffers(dc);
+}
+
+void WindowState::run_loop() {
+  for (;;) {
+    if (frames_due == 0) {
+      DWORD timeout = INFINITE;
+      if (repaint_at) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(*repaint_at - Clock::now()).count();
+        timeout = static_cast<DWORD>(std::clamp<long long>(left, 0, 0x7FFFFFFF));
+      }
+      if (timeout != 0) MsgWaitForMultipleObjectsEx(0, nullptr, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+      settle_frames = 0;
+    }
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (m.message == WM_QUIT) return;
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    if (destroyed) return;
+    if (repaint_at && Clock::now() >= *repaint_at) {
+      repaint_at.reset();
+      want_frames(1);
+    }
+    if (frames_due > 0) {
+      --frames_due;
+      draw_frame();
+      if (destroyed) return;
+    }
+  }
+}
+
+// ---- messages ----
+
+LRESULT CALLBACK WindowState::wnd_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_NCCREATE) {
+    auto* state = static_cast<WindowState*>(reinterpret_cast<CREATESTRUCTW*>(l)->lpCreateParams);
+    state->hwnd = hwnd;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+  }
+  auto* state = reinterpret_cast<WindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  return state ? state->handle(msg, w, l) : DefWindowProcW(hwnd, msg, w, l);
+}
+
+LRESULT WindowState::handle(UINT msg, WPARAM w, LPARAM l) {
+  if (imgui_ready) {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    ImU32 first = g.InputEventsNextEventId;
+    LRESULT r = ImGui_ImplWin32_WndProcHandler(hwnd, msg, w, l);
+    ImU32 end = g.InputEventsNextEventId;
+    if (end != first) want_frames(kFramesAfterInput);
+    record_input(msg, w, first, end);
+    if (r) return r;
+  }
+  switch (msg) {
+    case WM_SETFOCUS:
+      focused = true;
+      want_frames(1);
+      break;
+    case WM_KILLFOCUS:
+      focused = false;
+      want_frames(1);
+      break;
+    case WM_ACTIVATE: {
+      LRESULT r = DefWindowProcW(hwnd, msg, w, l);  // gives the focus on activation
+      focused = LOWORD(w) != WA_INACTIVE && GetFocus() == hwnd;
+      want_frames(1);
+      return r;
+    }
+    case WM_CLOSE:
+      close_arrived = true;
+      want_frames(1);
+      return 0;
+    case WM_DESTROY:
+      destroyed = true;
+      if (!in_frame) teardown();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      want_frames(1);
+      // A move or size loop of the system runs its own message loop.
+      if (in_size_move && app && !in_frame) draw_frame();
+      return 0;
+    }
+    case WM_SIZE:
+      want_frames(1);
+      if (in_size_move && app && !in_frame) draw_frame();
+      return 0;
+    case WM_ENTERSIZEMOVE:
+      in_size_move = true;
+      break;
+    case WM_EXITSIZEMOVE:
+      in_size_move = false;
+      break;
+    case WM_GETMINMAXINFO:
+      if (options.min_inner_size) {
+        UINT d = dpi();
+        float k = static_cast<float>(d) / 96.0f;
+        RECT r{0, 0, static_cast<LONG>(std::lround(options.min_inner_size->width * k)),
+               static_cast<LONG>(std::lround(options.min_inner_size->height * k))};
+        AdjustWindowRectExForDpi(&r, static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_STYLE)), FALSE,
+                                 static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE)), d);
+        auto* info = reinterpret_cast<MINMAXINFO*>(l);
+        info->ptMinTrackSize = {r.right - r.left, r.bottom - r.top};
+        return 0;
+      }
+      break;
+    case WM_DPICHANGED: {
+      const RECT* r = reinterpret_cast<const RECT*>(l);
+      SetWindowPos(hwnd, nullptr, r->left, r->top, r->right - r->left, r->bottom - r->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      // A frame in progress (the change came from one of its window calls)
+      // holds the font atlas until it has rendered.
+      if (in_frame) {
+        dpi_change_due = true;
+      } else if (app) {
+        app->on_dpi_changed(ctx);
+      }
+      want_frames(1);
+      return 0;
+    }
+    case WM_SYSCOMMAND:
+      if ((w & 0xFFF0) == SC_KEYMENU) return 0;  // Alt alone would open the window menu
+      break;
+    case kRepaintMessage:
+      if (w == 0) {
+        repaint_posted->store(false);
+        want_frames(1);
+      } else {
+        repaint_after(std::chrono::milliseconds(w));
+      }
+      return 0;
+  }
+  return DefWindowProcW(hwnd, msg, w, l);
+}
+
+// ---- entry ----
+
+bool run_window(const WindowOptions& options, const WindowAppFactory& create) {
+  WindowState s;
+  s.options = options;
+  s.repaint = options.repaint ? options.repaint : std::make_shared<RepaintHandle>();
+  if (!s.create_window()) {
+    show_failure(options);
+    return false;
+  }
+  if (!s.create_gl() || !s.init_imgui()) {
+    DestroyWindow(s.hwnd);  // tears down what exists
+    show_failure(options);
+    return false;
+  }
+  HWND hwnd = s.hwnd;
+  auto posted = s.repaint_posted;
+  s.repaint->attach([hwnd, posted](std::chrono::milliseconds delay) {
+    if (delay.count() > 0) {
+      PostMessageW(hwnd, kRepaintMessage, static_cast<WPARAM>(std::min<long long>(delay.count(), 0x7FFFFFFF)), 0);
+    } else if (!posted->exchange(true)) {
+      PostMessageW(hwnd, kRepaintMessage, 0, 0);
+    }
+  });
+  s.focused = GetFocus() == hwnd;
+
+  s.app = create(s.ctx);
+  if (!s.app) {
+    DestroyWindow(hwnd);
+    return true;
+  }
+  s.app->on_create(s.ctx);
+  // The first frame is drawn before the window shows, so it never shows empty.
+  s.draw_frame();
+  if (!s.destroyed && options.visible) ShowWindow(hwnd, SW_SHOW);
+  if (!s.destroyed) s.run_loop();
+  if (!s.destroyed) DestroyWindow(hwnd);
+  s.teardown();
+  return true;
+}
+
+}  // namespace virtak

@@ -1,0 +1,61 @@
+#include "ui/search/result_action.h"
+
+#include <charconv>
+#include <cstdlib>
+
+namespace virtak {
+namespace {
+
+ResultAction open_web(std::string_view url) {
+  if (!is_web_address(url)) return {};
+  return {ActionKind::OpenWeb, std::string(url)};
+}
+
+ResultAction entry_action(const IndexEntry& entry, bool alternative) {
+  if (entry.is_file) {
+    if (!alternative) return {ActionKind::Open, std::string(entry.path)};
+    if (!reveal_parameters(entry.path)) return {};
+    return {ActionKind::Reveal, std::string(entry.path)};
+  }
+  // Built-in entries: Ctrl+Enter has nothing to reveal.
+  if (alternative) return {};
+  if (entry.path == "::virtak-quit") return {ActionKind::Quit, {}};
+  if (entry.path == "::virtak-reindex") return {ActionKind::Reindex, {}};
+  if (entry.path == "::virtak-settings") return {ActionKind::Settings, {}};
+  return {ActionKind::Open, std::string(entry.path)};
+}
+
+}  // namespace
+
+std::string conversion_copy_text(const CurrencyResult& conversion) {
+  std::string_view code = conversion.to != nullptr ? conversion.to->code : std::string_view{};
+  int decimals = whole_unit_currency(code) ? 0 : 2;
+  char buf[512];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), conversion.converted, std::chars_format::fixed, decimals);
+  if (ec != std::errc()) return {};
+  return std::string(buf, end);
+}
+
+ResultAction decide_action(const ResultItem& item, bool alternative) {
+  struct Decide {
+    bool alternative;
+    ResultAction operator()(const item::Entry& e) const { return entry_action(e.ref.get(), alternative); }
+    ResultAction operator()(const item::Calc& c) const { return {ActionKind::Copy, c.value}; }
+    ResultAction operator()(const item::Currency& c) const {
+      return {ActionKind::Copy, conversion_copy_text(*c.currency)};
+    }
+    ResultAction operator()(const item::Stock& s) const { return open_web(s.quote->link); }
+    ResultAction operator()(const item::Place& p) const {
+      // Rows are built with the index inside the list.
+      if (p.index >= p.places->size()) std::abort();
+      const PlaceResult& place = p.place();
+      if (!alternative) return open_web(place.link);
+      return {ActionKind::Copy, place.road_address_name.empty() ? place.address_name : place.road_address_name};
+    }
+    ResultAction operator()(const item::Link& l) const { return open_web(l.link.url); }
+    ResultAction operator()(const item::WebSearch& w) const { return open_web(w.url); }
+  };
+  return std::visit(Decide{alternative}, item);
+}
+
+}  // namespace virtak

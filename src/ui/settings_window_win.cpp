@@ -1,7 +1,0 @@
-#include "ui/settings_window_win.h"
-
-namespace virtak {
-
-void run_settings_window() {}
-
-}  // namespace virtak
