@@ -13,12 +13,6 @@ namespace virtak {
 
 namespace {
 
-constexpr std::array<bool Categories::*, kCategoryCount> kCategoryMembers = {
-    &Categories::apps,       &Categories::system,        &Categories::calculator, &Categories::currency,
-    &Categories::stocks,     &Categories::places,        &Categories::documents,  &Categories::pdf,
-    &Categories::spreadsheets, &Categories::presentations, &Categories::images,   &Categories::videos,
-    &Categories::music,      &Categories::folders,       &Categories::other,      &Categories::web};
-
 bool read_theme(const Json& j, Theme& out) {
   auto by_name = [&](std::string_view name) {
     for (Theme t : {Theme::System, Theme::Dark, Theme::Light}) {
@@ -51,7 +45,12 @@ bool read_hotkey(const Json& j, Hotkey& out) {
 bool read_categories(const Json& j, Categories& out) {
   Categories c;
   auto field = [&](std::size_t i) {
-    return JsonField{kCategoryKeys[i], [&c, i](const Json& v) { return read_bool(v, c.*kCategoryMembers[i]); }};
+    return JsonField{kCategoryKeys[i], [&c, i](const Json& v) {
+                       bool on = true;
+                       if (!read_bool(v, on)) return false;
+                       c.set(i, on);
+                       return true;
+                     }};
   };
   if (!read_record(j, {field(0), field(1), field(2), field(3), field(4), field(5), field(6), field(7), field(8),
                        field(9), field(10), field(11), field(12), field(13), field(14), field(15)})) {
@@ -69,18 +68,6 @@ bool read_secret(const Json& j, std::string& out, const SecretProtector& secrets
 }
 
 }  // namespace
-
-const std::array<std::string_view, kCategoryCount> kCategoryKeys = {
-    "apps",   "system",        "calculator", "currency", "stocks", "places", "documents", "pdf",
-    "spreadsheets", "presentations", "images", "videos", "music", "folders", "other", "web"};
-
-bool Categories::get(std::size_t category) const {
-  return category < kCategoryCount && this->*kCategoryMembers[category];
-}
-
-void Categories::set(std::size_t category, bool on) {
-  if (category < kCategoryCount) this->*kCategoryMembers[category] = on;
-}
 
 std::string_view theme_name(Theme t) {
   switch (t) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/secret.h"
+#include "core/categories.h"
 
 namespace virtak {
 
@@ -25,20 +26,6 @@ struct Hotkey {
 enum class Theme { System, Dark, Light };
 std::string_view theme_name(Theme t);
 
-inline constexpr std::size_t kCategoryCount = 16;
-
-// Switches in category-number order.
-struct Categories {
-  bool apps = true, system = true, calculator = true, currency = true, stocks = true, places = true,
-       documents = true, pdf = true, spreadsheets = true, presentations = true, images = true,
-       videos = true, music = true, folders = true, other = true, web = true;
-
-  bool get(std::size_t category) const;
-  void set(std::size_t category, bool on);
-  bool operator==(const Categories&) const = default;
-};
-// File key of each switch, by category number.
-extern const std::array<std::string_view, kCategoryCount> kCategoryKeys;
 
 struct Config {
   Hotkey hotkey;

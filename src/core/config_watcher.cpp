@@ -5,6 +5,7 @@
 #include "base/platform.h"
 #include "core/shell_requests.h"
 #include "base/unicode.h"
+#include "base/threads.h"
 
 namespace virtak {
 
@@ -69,9 +70,9 @@ ConfigWatcherIo system_watcher_io() {
 }
 
 void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint) {
-  std::thread([config = std::move(config), reindex = std::move(reindex), repaint = std::move(repaint)]() mutable {
+  spawn_detached([config = std::move(config), reindex = std::move(reindex), repaint = std::move(repaint)]() mutable {
     ConfigWatcher(std::move(config), std::move(reindex), std::move(repaint), system_watcher_io()).run();
-  }).detach();
+  });
 }
 
 }  // namespace virtak

@@ -6,10 +6,10 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <thread>
 #include <vector>
 
 #include "base/wide_win.h"
+#include "base/threads.h"
 
 namespace virtak {
 namespace {
@@ -80,8 +80,7 @@ std::optional<RgbaImage> file_icon_rgba(std::string_view path) {
 
 Sender<IconRequest> spawn_icon_loader(IconStorePtr store, RepaintPtr repaint) {
   auto [tx, rx] = make_channel<IconRequest>();
-  // A thread that cannot start ends the process (the exception is not caught).
-  std::thread([rx = std::move(rx), store = std::move(store), repaint = std::move(repaint)]() mutable {
+  spawn_detached([rx = std::move(rx), store = std::move(store), repaint = std::move(repaint)]() mutable {
     // The shell's icon calls need an apartment; this thread keeps its own.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     run_icon_loader(rx, *store, [](const std::string& path) { return file_icon_rgba(path); },
@@ -89,7 +88,7 @@ Sender<IconRequest> spawn_icon_loader(IconStorePtr store, RepaintPtr repaint) {
                       if (repaint) repaint->request();
                     });
     CoUninitialize();
-  }).detach();
+  });
   return std::move(tx);
 }
 

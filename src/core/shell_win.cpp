@@ -21,6 +21,7 @@
 #include "core/window_control_win.h"
 #include "endpoints.h"
 #include "update/pending_update.h"
+#include "base/threads.h"
 
 namespace virtak {
 
@@ -291,12 +292,8 @@ void shell_thread_main() {
 
 void start_shell_thread(Sender<Signal> reindex_tx, RepaintPtr ui_context, SharedConfigPtr shared_config) {
   set_shared(Shared{std::move(reindex_tx), std::move(ui_context), std::move(shared_config)});
-  try {
-    std::thread(shell_thread_main).detach();
-  } catch (...) {
-    // Without the shell window nothing could reach or end this process.
-    TerminateProcess(GetCurrentProcess(), 1);
-  }
+  // Without the shell window nothing could reach or end this process.
+  spawn_detached(shell_thread_main);
 }
 
 }  // namespace virtak

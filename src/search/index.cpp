@@ -4,61 +4,18 @@
 #include <cstring>
 #include <limits>
 
+#include "base/hangul.h"
 #include "base/unicode.h"
 
 namespace virtak {
 
-const std::array<std::string_view, 16> SECTION_TITLES = {
-    "응용 프로그램", "시스템 설정", "계산기", "환율",  "주식", "지도", "문서",   "PDF 문서",
-    "스프레드시트",  "프레젠테이션", "이미지", "동영상", "음악", "폴더", "기타", "웹 검색"};
-
 namespace {
-
-constexpr char32_t kInitials[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141, 0x3142, 0x3143, 0x3145,
-                                    0x3146, 0x3147, 0x3148, 0x3149, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
 
 bool is_char_boundary(std::string_view s, std::size_t pos) {
   return pos == 0 || pos >= s.size() || (static_cast<unsigned char>(s[pos]) & 0xC0) != 0x80;
 }
 
-bool has_hangul_syllable(std::string_view s) {
-  std::size_t pos = 0;
-  char32_t c = 0;
-  while (next_code_point(s, pos, c)) {
-    if (is_hangul_syllable(c)) return true;
-  }
-  return false;
-}
-
 }  // namespace
-
-bool is_hangul_syllable(char32_t c) { return c >= 0xAC00 && c <= 0xD7A3; }
-
-std::string initial_consonant_key(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  char32_t c = 0;
-  std::string one;
-  while (next_code_point(text, pos, c)) {
-    if (is_hangul_syllable(c)) {
-      append_utf8(out, kInitials[(c - 0xAC00) / 588]);
-      continue;
-    }
-    if (c < 0x80) {
-      out += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-      continue;
-    }
-    one.clear();
-    append_utf8(one, c);
-    std::string lower = to_lower(one);
-    std::size_t lp = 0;
-    char32_t first = c;
-    next_code_point(lower, lp, first);
-    append_utf8(out, first);
-  }
-  return out;
-}
 
 std::string_view entry_name(const IndexEntry& e) {
   if (e.name) return *e.name;

@@ -10,22 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/categories.h"
+
 namespace virtak {
-
-// Result category: the position of the matching switch in Categories.
-using Category = std::uint8_t;
-namespace category {
-inline constexpr Category kApps = 0, kSystem = 1, kCalculator = 2, kCurrency = 3, kStocks = 4, kPlaces = 5,
-                          kDocuments = 6, kPdf = 7, kSpreadsheets = 8, kPresentations = 9, kImages = 10,
-                          kVideos = 11, kMusic = 12, kFolders = 13, kOther = 14, kWeb = 15;
-}
-
-extern const std::array<std::string_view, 16> SECTION_TITLES;
-
-bool is_hangul_syllable(char32_t c);
-// One character per input character: a syllable's initial consonant as a
-// compatibility jamo, anything else its first lower-case character.
-std::string initial_consonant_key(std::string_view text);
 
 // A read-only view of one entry; valid while its chunk lives.
 struct IndexEntry {

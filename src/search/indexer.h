@@ -18,35 +18,11 @@
 #include "search/catalog.h"
 #include "search/dir_walk.h"
 #include "search/index.h"
+#include "search/shared_index.h"
 
 namespace virtak {
 
 inline constexpr std::uint64_t MAX_INDEX_ENTRIES = 1200000;
-
-using ChunkList = std::shared_ptr<const std::vector<ChunkPtr>>;
-
-class SharedIndex {
- public:
-  SharedIndex() : chunks_(std::make_shared<const std::vector<ChunkPtr>>()) {}
-  // Readers take their own reference and search it without the lock.
-  ChunkList snapshot() const {
-    std::shared_lock lock(mutex_);
-    return chunks_;
-  }
-  void publish(std::vector<ChunkPtr> chunks) {
-    auto list = std::make_shared<const std::vector<ChunkPtr>>(std::move(chunks));
-    std::unique_lock lock(mutex_);
-    chunks_.swap(list);
-    // The old list is released outside the lock, below.
-    lock.unlock();
-  }
-
- private:
-  mutable std::shared_mutex mutex_;
-  ChunkList chunks_;
-};
-
-using SharedIndexPtr = std::shared_ptr<SharedIndex>;
 
 struct IndexRoot {
   std::string path;

@@ -1,17 +1,17 @@
 #include "search/indexer_win.h"
 
-#include <thread>
 
 #include "core/drives.h"
 #include "core/status.h"
 #include "core/window_control_win.h"
 #include "search/dir_source_win.h"
+#include "base/threads.h"
 
 namespace virtak {
 
 Sender<Signal> start_indexer(SharedIndexPtr index, SharedConfigPtr config) {
   auto [tx, rx] = make_channel<Signal>();
-  std::thread([index = std::move(index), config = std::move(config), rx = std::move(rx)]() mutable {
+  spawn_detached([index = std::move(index), config = std::move(config), rx = std::move(rx)]() mutable {
     // Indexing must not compete with the user's foreground work.
     enter_background_mode();
     WinDirectorySource source;
@@ -24,7 +24,7 @@ Sender<Signal> start_indexer(SharedIndexPtr index, SharedConfigPtr config) {
     io.set_indexing_root = status_set_indexing_root;
     io.set_indexed = status_set_indexed;
     Indexer(std::move(index), std::move(config), std::move(io)).run(std::move(rx));
-  }).detach();
+  });
   return std::move(tx);
 }
 

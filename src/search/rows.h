@@ -105,13 +105,6 @@ class SearchOutputSlot {
   std::uint64_t version_ = 0;
 };
 
-// Order of the sections after the top hit.
-inline constexpr std::array<Category, kCategoryCount> SECTION_ORDER = {
-    category::kCalculator, category::kCurrency,     category::kStocks, category::kApps,
-    category::kSystem,     category::kDocuments,    category::kPdf,    category::kSpreadsheets,
-    category::kPresentations, category::kImages,    category::kVideos, category::kMusic,
-    category::kFolders,    category::kOther,        category::kPlaces, category::kWeb};
-
 Category item_category(const ResultItem& item);
 std::vector<ResultItem> items_of_category(const std::vector<ResultItem>& items, Category category);
 // A Link item for every place link, in order.

@@ -5,7 +5,9 @@
 #include <limits>
 #include <thread>
 
+#include "base/hangul.h"
 #include "base/unicode.h"
+#include "base/threads.h"
 
 namespace virtak {
 
@@ -15,15 +17,6 @@ struct WorkItem {
   const IndexChunk* chunk;
   std::size_t begin, end;
 };
-
-bool has_compatibility_consonant(std::string_view s) {
-  std::size_t pos = 0;
-  char32_t c = 0;
-  while (next_code_point(s, pos, c)) {
-    if (c >= 0x3131 && c <= 0x314E) return true;
-  }
-  return false;
-}
 
 std::size_t category_cap(Category c) {
   if (c == category::kApps) return 6;
@@ -152,10 +145,9 @@ void SearchWorker::run(Receiver<std::string> rx) {
 Sender<std::string> start_workers(SharedIndexPtr index, SharedConfigPtr config,
                                   std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint) {
   auto [tx, rx] = make_channel<std::string>();
-  std::thread([worker = std::make_shared<SearchWorker>(std::move(index), std::move(config), std::move(output),
+  spawn_detached([worker = std::make_shared<SearchWorker>(std::move(index), std::move(config), std::move(output),
                                                        std::move(repaint), OnlineHooks{}),
-               rx = std::move(rx)]() mutable { worker->run(std::move(rx)); })
-      .detach();
+               rx = std::move(rx)]() mutable { worker->run(std::move(rx)); });
   return std::move(tx);
 }
 

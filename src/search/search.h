@@ -15,7 +15,7 @@
 #include "core/shared_config.h"
 #include "online/results.h"
 #include "search/index.h"
-#include "search/indexer.h"
+#include "search/shared_index.h"
 #include "search/rows.h"
 #include "search/score.h"
 

@@ -1,10 +1,9 @@
 #include "ui/search/file_info.h"
+#include "base/threads.h"
 
 #include <algorithm>
 #include <deque>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -74,12 +73,8 @@ std::optional<FileInfo> FileInfoStore::get(const std::string& path) {
     s->waiting.pop_front();
   }
   if (s->readers < s->max_readers) {
-    try {
-      std::thread([s] { State::run(s); }).detach();
-      ++s->readers;
-    } catch (const std::system_error&) {
-      // No thread now: the request waits for the next reader.
-    }
+    // Without a thread now, the request waits for the next reader.
+    if (try_spawn_detached([s] { State::run(s); })) ++s->readers;
   }
   return std::nullopt;
 }

@@ -37,24 +37,15 @@ std::string entry_extension(const IndexEntry& entry) {
 }
 
 std::string category_label(const IndexEntry& entry) {
+  const std::string_view label = entry.category < kCategoryCount ? kCategoryKindLabels[entry.category] : "";
   switch (entry.category) {
-    case category::kApps: return "응용 프로그램";
-    case category::kSystem: return "시스템 도구";
-    case category::kCalculator: return "계산기";
-    case category::kCurrency: return "환율 변환";
-    case category::kStocks: return "주식";
-    case category::kPlaces: return "장소";
-    case category::kDocuments: return typed_file_label(entry, "문서");
-    case category::kPdf: return "PDF 문서";
-    case category::kSpreadsheets: return "스프레드시트";
-    case category::kPresentations: return "프레젠테이션";
-    case category::kImages: return "이미지";
-    case category::kVideos: return "동영상";
-    case category::kMusic: return "오디오";
-    case category::kFolders: return is_drive_or_network(entry.path) ? "드라이브 / 네트워크 위치" : "폴더";
-    case category::kOther: return typed_file_label(entry, "파일");
-    case category::kWeb: return "웹 검색";
-    default: return {};
+    case category::kDocuments:
+    case category::kOther:
+      return typed_file_label(entry, label);
+    case category::kFolders:
+      return is_drive_or_network(entry.path) ? "드라이브 / 네트워크 위치" : std::string(label);
+    default:
+      return std::string(label);
   }
 }
 

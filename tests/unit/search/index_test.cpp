@@ -1,3 +1,4 @@
+#include "base/hangul.h"
 #include "search/index.h"
 
 #include <gtest/gtest.h>
