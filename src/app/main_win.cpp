@@ -7,12 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/main_process_win.h"
+#include "base/wide_win.h"
 #include "core/autostart_win.h"
 #include "core/command_line.h"
 #include "core/config.h"
 #include "core/messages.h"
-#include "base/wide_win.h"
-#include "ui/search/search_window_win.h"
+#include "core/window_control_win.h"
 #include "ui/settings/settings_window_win.h"
 
 namespace {
@@ -25,10 +26,6 @@ std::vector<std::optional<std::string>> command_line_args() {
   for (int i = 0; i < argc; ++i) args.push_back(virtak::from_wide_strict(argv[i]));
   LocalFree(argv);
   return args;
-}
-
-void post_to(const wchar_t* window_class, UINT msg, WPARAM wparam) {
-  if (HWND hwnd = FindWindowW(window_class, nullptr)) PostMessageW(hwnd, msg, wparam, 0);
 }
 
 }  // namespace
@@ -48,7 +45,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
       return 0;
     }
     case LaunchRole::Quit:
-      post_to(kShellClass, WM_COMMAND, ID_QUIT);
+      request_quit();
       return 0;
     case LaunchRole::Main:
       break;
@@ -56,10 +53,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
   // Launchers of the earlier names would compete for the hot key and the tray.
   for (const wchar_t* earlier : kEarlierShellClasses) {
-    if (HWND hwnd = FindWindowW(earlier, nullptr)) {
-      PostMessageW(hwnd, WM_COMMAND, ID_QUIT, 0);
-      Sleep(600);
-    }
+    if (post_to_shell(WM_COMMAND, ID_QUIT, earlier)) Sleep(600);
   }
 
   // Held for the life of the process and never closed.
@@ -68,9 +62,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // Without a window (no OpenGL) the process cannot serve the user.
     return run_search_window() ? 0 : 1;
   }
-  if (HWND hwnd = FindWindowW(kShellClass, nullptr)) {
-    AllowSetForegroundWindow(ASFW_ANY);
-    PostMessageW(hwnd, WM_SHOW_SEARCH, 0, 0);
-  }
+  // The running instance may take the foreground when it shows the bar.
+  AllowSetForegroundWindow(ASFW_ANY);
+  post_to_shell(WM_SHOW_SEARCH);
   return 0;
 }

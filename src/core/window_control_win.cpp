@@ -58,13 +58,14 @@ void take_foreground(HWND hwnd) {
   if (attached) AttachThreadInput(self, other, FALSE);
 }
 
-void post_to_shell(UINT msg, WPARAM wparam, bool* found = nullptr) {
-  HWND hwnd = FindWindowW(kShellClass, nullptr);
-  if (found != nullptr) *found = hwnd != nullptr;
-  if (hwnd != nullptr) PostMessageW(hwnd, msg, wparam, 0);
-}
-
 }  // namespace
+
+bool post_to_shell(UINT msg, WPARAM wparam, const wchar_t* window_class) {
+  HWND hwnd = FindWindowW(window_class, nullptr);
+  if (hwnd == nullptr) return false;
+  PostMessageW(hwnd, msg, wparam, 0);
+  return true;
+}
 
 void set_search_hwnd(HWND hwnd) { SEARCH_HWND.store(hwnd); }
 
@@ -129,11 +130,7 @@ void open_settings() {
 
 void request_quit() { post_to_shell(WM_COMMAND, ID_QUIT); }
 
-bool request_reindex() {
-  bool found = false;
-  post_to_shell(WM_REINDEX, 0, &found);
-  return found;
-}
+bool request_reindex() { return post_to_shell(WM_REINDEX); }
 
 void enter_background_mode() { SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN); }
 

@@ -5,6 +5,8 @@
 
 #include <atomic>
 
+#include "core/messages.h"
+
 namespace virtak {
 
 // The search window; null until the creation step stores it.
@@ -20,7 +22,9 @@ bool search_window_visible();
 // Brings an open settings window forward, or starts one.
 void open_settings();
 bool focus_settings_window();
-// Posted to the running main process's shell window, never sent.
+// Posts (never sends) to the running main process's shell window, found by
+// its class across the processes of the session; false when there is none.
+bool post_to_shell(UINT msg, WPARAM wparam = 0, const wchar_t* window_class = kShellClass);
 void request_quit();
 bool request_reindex();
 // Lowers the calling thread's CPU and I/O priority below the user's work.

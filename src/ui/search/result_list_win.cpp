@@ -3,10 +3,8 @@
 #include <algorithm>
 
 #include "ui/common/fonts.h"
-#include "ui/common/gl_texture_win.h"
 #include "ui/search/result_list.h"
 #include "ui/search/search_theme.h"
-#include "ui/search/search_window_win.h"
 #include "ui/common/text_layout.h"
 
 namespace virtak {
@@ -22,27 +20,13 @@ void draw_place_icon(ImDrawList* dl, const IconRect& r, Rgba8 colour) {
   draw_place_pin(dl, ImVec2(c.x, c.y + 0.3f * h), 0.42f * h, to_imcolor(colour));
 }
 
-void draw_entry_icon(SearchWindowApp& app, ImDrawList* dl, const SearchPalette& palette, const IndexEntry& entry,
+void draw_entry_icon(IconTextures& icons, ImDrawList* dl, const SearchPalette& palette, const IndexEntry& entry,
                      const IconRect& r) {
-  const std::string key = icon_key(entry);
-  if (auto it = app.icon_textures.find(key); it != app.icon_textures.end()) {
-    dl->AddImage(it->second, r.min, r.max);
+  if (std::optional<ImTextureID> texture = icons.get(icon_key(entry), std::string(entry.icon ? *entry.icon : entry.path))) {
+    dl->AddImage(*texture, r.min, r.max);
     return;
   }
-  // The store is locked only inside find().
-  const IconStore::Found found = app.icon_store->find(key);
-  if (found.state == IconStore::State::Ready) {
-    if (ImTextureID texture = create_rgba_texture(*found.image); texture != ImTextureID{}) {
-      app.icon_textures.emplace(key, texture);
-      dl->AddImage(texture, r.min, r.max);
-      return;
-    }
-  }
   draw_icon_placeholder(dl, r, to_imcolor(palette.faint));
-  if (found.state == IconStore::State::Absent && app.icon_requested.insert(key).second) {
-    // A loader that is gone leaves the placeholder.
-    app.icon_tx.send(IconRequest{key, std::string(entry.icon ? *entry.icon : entry.path)});
-  }
 }
 
 // Moves the current window's scroll by the least amount that shows the
@@ -60,14 +44,14 @@ void scroll_into_view(float band_top, float band_bottom) {
 
 }  // namespace
 
-void draw_result_icon(SearchWindowApp& app, ImDrawList* dl, const SearchPalette& palette, const ResultItem& item,
+void draw_result_icon(IconTextures& icons, ImDrawList* dl, const SearchPalette& palette, const ResultItem& item,
                       const IconRect& r) {
   struct Draw {
-    SearchWindowApp& app;
+    IconTextures& icons;
     ImDrawList* dl;
     const SearchPalette& palette;
     const IconRect& r;
-    void operator()(const item::Entry& e) const { draw_entry_icon(app, dl, palette, e.ref.get(), r); }
+    void operator()(const item::Entry& e) const { draw_entry_icon(icons, dl, palette, e.ref.get(), r); }
     void operator()(const item::Calc&) const { draw_calc_icon(dl, r); }
     void operator()(const item::Currency& c) const {
       draw_currency_icon(dl, r, c.currency->from != nullptr ? c.currency->from->code : std::string_view{});
@@ -86,11 +70,11 @@ void draw_result_icon(SearchWindowApp& app, ImDrawList* dl, const SearchPalette&
     }
     void operator()(const item::WebSearch&) const { draw_compass_icon(dl, r); }
   };
-  std::visit(Draw{app, dl, palette, r}, item);
+  std::visit(Draw{icons, dl, palette, r}, item);
 }
 
-void draw_result_list(SearchWindowApp& app, const std::vector<ResultRow>& rows, const SearchPalette& palette,
-                      bool show_preview, std::optional<std::size_t>& clicked,
+void draw_result_list(IconTextures& icons, const std::vector<ResultRow>& rows, const ResultListView& view,
+                      const SearchPalette& palette, std::optional<std::size_t>& clicked,
                       std::optional<std::size_t>& double_clicked) {
   const float k = ui_pixels(1);
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -113,8 +97,8 @@ void draw_result_list(SearchWindowApp& app, const std::vector<ResultRow>& rows, 
     if (ImGui::IsItemClicked(ImGuiMouseButton_Left)) clicked = i;
     if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) double_clicked = i;
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    const bool selected = i == app.search.selected;
-    if (selected && app.search.scroll_to_selected) scroll_into_view(min.y, max.y);
+    const bool selected = i == view.selected;
+    if (selected && view.scroll_to_selected) scroll_into_view(min.y, max.y);
     // Rows scrolled out of sight are laid out but not drawn (and ask for no icons).
     if (!ImGui::IsItemVisible()) {
       ImGui::PopID();
@@ -128,11 +112,11 @@ void draw_result_list(SearchWindowApp& app, const std::vector<ResultRow>& rows, 
     const Rgba8 title_colour = selected ? palette.white : palette.text;
     const Rgba8 secondary = selected ? selected_secondary : palette.weak_text;
 
-    draw_result_icon(app, dl, palette, row.item, IconRect::centred(ImVec2(min.x + 30 * k, cy), 22 * k));
+    draw_result_icon(icons, dl, palette, row.item, IconRect::centred(ImVec2(min.x + 30 * k, cy), 22 * k));
 
     const float title_left = min.x + 50 * k;
     float title_right = max.x - 16 * k;
-    const RowBadge badge = row_badge(row.item, show_preview);
+    const RowBadge badge = row_badge(row.item, view.show_preview);
     if (!badge.text.empty()) {
       Rgba8 badge_colour = secondary;
       if (std::holds_alternative<item::Stock>(row.item)) {

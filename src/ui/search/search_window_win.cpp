@@ -11,20 +11,13 @@
 #include <imgui_stdlib.h>
 
 #include "core/appearance_win.h"
-#include "core/autostart_win.h"
 #include "core/config.h"
-#include "core/config_watcher.h"
-#include "core/icon_loader_win.h"
-#include "base/repaint.h"
 #include "core/shared_state.h"
-#include "core/shell_win.h"
 #include "core/window_control_win.h"
-#include "search/indexer_win.h"
-#include "search/search.h"
-#include "ui/search/file_info_win.h"
 #include "ui/common/fonts_win.h"
-#include "ui/search/preview_pane_win.h"
 #include "ui/common/gl_texture_win.h"
+#include "ui/search/file_info_win.h"
+#include "ui/search/result_action_win.h"
 #include "ui/search/result_list_win.h"
 #include "ui/search/search_theme.h"
 
@@ -65,16 +58,13 @@ void focus_field_now(ImGuiID id) {
 
 }  // namespace
 
-SearchWindowApp::SearchWindowApp(WindowContext& ctx, Sender<std::string> query_tx,
-                                 std::shared_ptr<SearchOutputSlot> output, SharedConfigPtr config,
-                                 IconStorePtr store, Sender<IconRequest> icon_requests)
-    : search(std::move(query_tx), std::move(output)),
-      shared_config(std::move(config)),
-      hwnd(ctx.hwnd()),
-      file_info(read_file_info, [repaint = ctx.repaint_handle()] { repaint->request(); }),
-      icon_tx(std::move(icon_requests)),
-      icon_store(std::move(store)),
-      ctx_(&ctx) {
+SearchWindowApp::SearchWindowApp(WindowContext& ctx, SearchWindowLinks links)
+    : ctx_(&ctx),
+      search_(std::move(links.query_tx), std::move(links.output)),
+      shared_config_(std::move(links.shared_config)),
+      hwnd_(ctx.hwnd()),
+      file_info_(read_file_info, [repaint = ctx.repaint_handle()] { repaint->request(); }),
+      icons_(std::move(links.icon_store), std::move(links.icon_tx), TextureOps{create_rgba_texture, delete_texture}) {
   ImGuiIO& io = ImGui::GetIO();
   // Frames are drawn only on demand, so a blinking caret would stall.
   io.ConfigInputTextCursorBlink = false;
@@ -82,6 +72,7 @@ SearchWindowApp::SearchWindowApp(WindowContext& ctx, Sender<std::string> query_t
   ImGuiContext& g = *ImGui::GetCurrentContext();
   g.ConfigNavWindowingKeyNext = ImGuiKey_None;
   g.ConfigNavWindowingKeyPrev = ImGuiKey_None;
+  apply_theme();
 }
 
 // ---- SearchHost ----
@@ -91,9 +82,10 @@ bool SearchWindowApp::visible() { return search_window_visible(); }
 void SearchWindowApp::open_settings() { virtak::open_settings(); }
 void SearchWindowApp::set_height(float height) { ctx_->set_inner_size(kSearchWidth, height); }
 void SearchWindowApp::cancel_close() { ctx_->cancel_close(); }
-void SearchWindowApp::apply_theme() { apply_search_window_theme(*this); }
 void SearchWindowApp::activate(const ResultItem& item, bool alternative) {
-  activate_result(*this, *ctx_, item, alternative);
+  perform_result_action(ctx_->hwnd(), item, alternative);
+  search_.reset(*this);
+  hide();
 }
 
 // ---- frames ----
@@ -102,18 +94,15 @@ void SearchWindowApp::pre_frame(WindowContext& ctx) {
   ctx_ = &ctx;
   release_uploaded_font_pixels();
   SearchSignals signals{SUMMON_COUNT.load(), CONFIG_GENERATION.load(), ctx.close_requested()};
-  if (search.poll(signals, *this)) file_info.clear();
+  if (search_.poll(signals, *this)) file_info_.clear();
 }
 
-void SearchWindowApp::on_exit(WindowContext&) {
-  for (auto& [key, texture] : icon_textures) delete_texture(texture);
-  icon_textures.clear();
-}
+void SearchWindowApp::on_exit(WindowContext&) { icons_.release_all(); }
 
 void SearchWindowApp::on_dpi_changed(WindowContext& ctx) {
   setup_fonts(ctx);
   ctx.reload_fonts();
-  apply_search_window_theme(*this);
+  apply_theme();
 }
 
 void SearchWindowApp::draw_bar(const SearchPalette& palette) {
@@ -140,9 +129,9 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
   const ImGuiID field_id = ImGui::GetID("##query");
   // Not while the mouse works another item (a row, the scroll bar): ImGui
   // has one active item for the keyboard and the mouse alike.
-  if (search.want_focus || (!field_active_ && !ImGui::IsAnyItemActive())) focus_field_now(field_id);
-  search.want_focus = false;
-  if (search.take_field_clear()) {
+  if (search_.want_focus || (!field_active_ && !ImGui::IsAnyItemActive())) focus_field_now(field_id);
+  search_.want_focus = false;
+  if (search_.take_field_clear()) {
     clear_field_ = true;
     // A field that code deactivated writes its last text back into the
     // query when it is next drawn, unless that text is forgotten.
@@ -151,7 +140,7 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
   }
   // Escape never reaches the field (the bar takes it), but were it to, it
   // would empty the text rather than bring the old one back.
-  ImGui::InputTextWithHint("##query", kQueryHint, &search.query_text,
+  ImGui::InputTextWithHint("##query", kQueryHint, &search_.query_text,
                            ImGuiInputTextFlags_CallbackAlways | ImGuiInputTextFlags_EscapeClearsAll,
                            query_field_callback, &clear_field_);
   field_active_ = ImGui::IsItemActive();
@@ -170,7 +159,7 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
 void SearchWindowApp::draw_caret(ImVec2 field_min, ImVec2 field_max) {
   const ImGuiContext& g = *ImGui::GetCurrentContext();
   if (!g.PlatformImeData.WantVisible) return;
-  const SearchFieldLook look = search_field_look(dark);
+  const SearchFieldLook look = search_field_look(dark_);
   const ImVec2 at = g.PlatformImeData.InputPos;
   const float x = at.x + 1.0f;
   ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -183,7 +172,7 @@ void SearchWindowApp::draw_caret(ImVec2 field_min, ImVec2 field_max) {
 void SearchWindowApp::frame(WindowContext& ctx) {
   ctx_ = &ctx;
   const float k = ctx.dpi_scale();
-  const SearchPalette palette = search_palette(dark, backdrop_blur);
+  const SearchPalette palette = search_palette(dark_, backdrop_blur_);
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const float left = vp->Pos.x, top = vp->Pos.y, right = vp->Pos.x + vp->Size.x, bottom = vp->Pos.y + vp->Size.y;
 
@@ -203,58 +192,53 @@ void SearchWindowApp::frame(WindowContext& ctx) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddRectFilled(ImVec2(left, top), ImVec2(right, bottom), to_imcolor(palette.background));
 
-  if (!search.check_focus(ctx.focused(), *this)) return;
+  if (!search_.check_focus(ctx.focused(), *this)) return;
   const SearchKeys keys = take_search_keys([&](int vk, unsigned mods) { return ctx.consume_key(vk, mods); });
   draw_bar(palette);
-  if (!search.after_field(keys, *this)) return;
+  if (!search_.after_field(keys, *this)) return;
 
-  if (search.rows_pending) {
-    const ImVec2 centre(right - 24 * k, top + 28 * k);
-    const double t = ctx.time();
-    for (int i = 0; i < 8; ++i) {
-      const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
-      const ImVec2 dir(std::cos(angle), std::sin(angle));
-      Rgba8 spoke = palette.weak_text;
-      spoke.a = static_cast<std::uint8_t>(spinner_alpha(i, t));
-      dl->AddLine(centre + ImVec2(dir.x * 3.15f * k, dir.y * 3.15f * k), centre + ImVec2(dir.x * 7 * k, dir.y * 7 * k),
-                  to_imcolor(premultiply(spoke)), 1.8f * k);
-    }
-    ctx.request_repaint_after(std::chrono::milliseconds(33));
-  }
+  if (search_.rows_pending) draw_spinner(dl, palette);
 
-  if (search.rows().empty() || vp->Size.y < 76 * k) return;  // the new size has not arrived yet
+  if (search_.rows().empty() || vp->Size.y < 76 * k) return;  // the new size has not arrived yet
   dl->AddLine(ImVec2(left, top + 56.5f * k), ImVec2(right, top + 56.5f * k), to_imcolor(palette.faint), 1 * k);
 
-  const bool show_preview = shared_config->read([](const Config& c) { return c.show_preview; });
+  const bool show_preview = shared_config_->read([](const Config& c) { return c.show_preview; });
   const float list_top = top + 57 * k;
   const float list_right = show_preview ? left + 304 * k : right;
   std::optional<std::size_t> clicked, double_clicked;
   ImGui::SetCursorScreenPos(ImVec2(left, list_top + 4 * k));
   if (ImGui::BeginChild("##list", ImVec2(list_right - left, std::max(bottom - 4 * k - (list_top + 4 * k), 1.0f)),
                         ImGuiChildFlags_None, ImGuiWindowFlags_NoBackground)) {
-    draw_result_list(*this, search.rows(), palette, show_preview, clicked, double_clicked);
+    const ResultListView view{search_.selected, search_.scroll_to_selected, show_preview};
+    draw_result_list(icons_, search_.rows(), view, palette, clicked, double_clicked);
   }
   ImGui::EndChild();
-  if (!search.after_list(clicked, double_clicked, *this)) return;
+  if (!search_.after_list(clicked, double_clicked, *this)) return;
 
-  if (show_preview && search.selected < search.rows().size()) {
+  if (show_preview && search_.selected < search_.rows().size()) {
     dl->AddLine(ImVec2(list_right + 0.5f * k, list_top), ImVec2(list_right + 0.5f * k, bottom),
                 to_imcolor(palette.faint), 1 * k);
-    const ResultItem item = search.rows()[search.selected].item;
-    draw_preview(*this, dl, PreviewRect{list_right, list_top, right, bottom}, item, palette);
+    const ResultItem item = search_.rows()[search_.selected].item;
+    PreviewSources sources;
+    sources.draw_icon = [&](ImDrawList* list, const ResultItem& it, const IconRect& rect) {
+      draw_result_icon(icons_, list, palette, it, rect);
+    };
+    sources.file_info = [&](const std::string& path) { return file_info_.get(path); };
+    sources.image = preview_image_;
+    draw_preview_pane(sources, dl, PreviewRect{list_right, list_top, right, bottom}, item, palette);
   }
 }
 
-// ---- theme and actions ----
+// ---- theme ----
 
-void apply_search_window_theme(SearchWindowApp& app) {
+void SearchWindowApp::apply_theme() {
   // Copied under the read lock, which is released before any window call.
-  const Config config = app.shared_config->snapshot();
-  app.dark = is_dark_theme(config);
-  app.backdrop_blur = config.blur;
-  const SearchFieldLook look = search_field_look(app.dark);
+  const Config config = shared_config_->snapshot();
+  dark_ = is_dark_theme(config);
+  backdrop_blur_ = config.blur;
+  const SearchFieldLook look = search_field_look(dark_);
   ImGuiStyle style;
-  if (app.dark) {
+  if (dark_) {
     ImGui::StyleColorsDark(&style);
   } else {
     ImGui::StyleColorsLight(&style);
@@ -267,40 +251,27 @@ void apply_search_window_theme(SearchWindowApp& app) {
   style.Colors[ImGuiCol_TextSelectedBg] = ImGui::ColorConvertU32ToFloat4(to_imcolor(look.selection_fill));
   style.ScaleAllSizes(ui_pixels(1));  // the window's DPI scale, as the fonts were baked
   ImGui::GetStyle() = style;
-  if (app.hwnd) apply_window_style(app.hwnd, config.blur, app.dark, true);
+  if (hwnd_) apply_window_style(hwnd_, config.blur, dark_, true);
 }
 
-// ---- start-up ----
-
-namespace {
-
-std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const SharedIndexPtr& index,
-                                                    const SharedConfigPtr& config, const Sender<Signal>& reindex) {
-  setup_fonts(ctx);
-  set_search_hwnd(ctx.hwnd());
-  auto output = std::make_shared<SearchOutputSlot>();
-  RepaintPtr repaint = ctx.repaint_handle();
-  Sender<std::string> query_tx = start_workers(index, config, output, repaint);
-  auto icon_store = std::make_shared<IconStore>();
-  Sender<IconRequest> icon_tx = spawn_icon_loader(icon_store, repaint);
-  // The search worker runs before the shell thread registers the hot key.
-  start_shell_thread(reindex, repaint, config);
-  spawn_config_watcher(config, reindex, repaint);
-  auto app = std::make_unique<SearchWindowApp>(ctx, std::move(query_tx), std::move(output), config,
-                                               std::move(icon_store), std::move(icon_tx));
-  apply_search_window_theme(*app);
-  return app;
+void SearchWindowApp::draw_spinner(ImDrawList* dl, const SearchPalette& palette) {
+  const float k = ctx_->dpi_scale();
+  const ImGuiViewport* vp = ImGui::GetMainViewport();
+  const float right = vp->Pos.x + vp->Size.x, top = vp->Pos.y;
+  const ImVec2 centre(right - 24 * k, top + 28 * k);
+  const double t = ctx_->time();
+  for (int i = 0; i < 8; ++i) {
+    const float angle = static_cast<float>(i) * std::numbers::pi_v<float> / 4;
+    const ImVec2 dir(std::cos(angle), std::sin(angle));
+    Rgba8 spoke = palette.weak_text;
+    spoke.a = static_cast<std::uint8_t>(spinner_alpha(i, t));
+    dl->AddLine(centre + ImVec2(dir.x * 3.15f * k, dir.y * 3.15f * k), centre + ImVec2(dir.x * 7 * k, dir.y * 7 * k),
+                to_imcolor(premultiply(spoke)), 1.8f * k);
+  }
+  ctx_->request_repaint_after(std::chrono::milliseconds(33));
 }
 
-}  // namespace
-
-bool run_search_window() {
-  auto config = std::make_shared<SharedConfig>(load_config());
-  set_autostart(config->read([](const Config& c) { return c.launch_at_startup; }));
-  auto index = std::make_shared<SharedIndex>();
-  // The index starts building before any window exists.
-  Sender<Signal> reindex = start_indexer(index, config);
-
+WindowOptions search_window_options(RepaintPtr repaint) {
   WindowOptions options;
   options.title = "Virtak";
   options.class_name = "VirtakSearchWnd";
@@ -312,9 +283,8 @@ bool run_search_window() {
   options.visible = false;
   options.taskbar = false;
   options.always_on_top = true;
-  // Made up front so every thread started during creation can hold it.
-  options.repaint = std::make_shared<RepaintHandle>();
-  return run_window(options, [&](WindowContext& ctx) { return create_search_window_app(ctx, index, config, reindex); });
+  options.repaint = std::move(repaint);
+  return options;
 }
 
 }  // namespace virtak

@@ -6,28 +6,33 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
-
-#include <imgui.h>
 
 #include "base/channel.h"
 #include "core/icon_store.h"
 #include "core/shared_config.h"
 #include "search/rows.h"
-#include "ui/search/file_info.h"
-#include "ui/search/preview_pane_win.h"
-#include "ui/search/search_controller.h"
-#include "ui/search/search_palette.h"
 #include "ui/common/window_runner_win.h"
+#include "ui/search/file_info.h"
+#include "ui/search/icon_textures.h"
+#include "ui/search/preview_pane.h"
+#include "ui/search/search_controller.h"
 
 namespace virtak {
+
+// What the main process's start-up hands the window: the channels and slots
+// of the workers it started for it.
+struct SearchWindowLinks {
+  Sender<std::string> query_tx;
+  std::shared_ptr<SearchOutputSlot> output;
+  SharedConfigPtr shared_config;
+  IconStorePtr icon_store;
+  Sender<IconRequest> icon_tx;
+};
 
 // The window's state for the life of the process; the runner owns it.
 class SearchWindowApp : public WindowApp, public SearchHost {
  public:
-  SearchWindowApp(WindowContext& ctx, Sender<std::string> query_tx, std::shared_ptr<SearchOutputSlot> output,
-                  SharedConfigPtr shared_config, IconStorePtr icon_store, Sender<IconRequest> icon_tx);
+  SearchWindowApp(WindowContext& ctx, SearchWindowLinks links);
 
   void pre_frame(WindowContext& ctx) override;
   void frame(WindowContext& ctx) override;
@@ -44,42 +49,30 @@ class SearchWindowApp : public WindowApp, public SearchHost {
   void apply_theme() override;
   void activate(const ResultItem& item, bool alternative) override;
 
-  SearchController search;
-  SharedConfigPtr shared_config;
-  HWND hwnd = nullptr;
-  bool dark = true;
-  bool backdrop_blur = true;
-  // Details of the files the preview shows, read off this thread; emptied
-  // on every summon.
-  FileInfoStore file_info;
-  // The preview's map images by key; unset until a texture cache provides
-  // them (the map then shows that it is loading).
-  std::function<PreviewImage(const std::string& key)> preview_image;
-  // File icons: requests to the loader thread, what it loaded, the keys
-  // already asked for and the textures made from them. None is ever
-  // dropped; the textures are freed when the window goes.
-  Sender<IconRequest> icon_tx;
-  IconStorePtr icon_store;
-  std::unordered_set<std::string> icon_requested;
-  std::unordered_map<std::string, ImTextureID> icon_textures;
-
  private:
   void draw_bar(const SearchPalette& palette);
   void draw_caret(ImVec2 field_min, ImVec2 field_max);
+  void draw_spinner(ImDrawList* dl, const SearchPalette& palette);
 
   WindowContext* ctx_;
+  SearchController search_;
+  SharedConfigPtr shared_config_;
+  HWND hwnd_ = nullptr;
+  bool dark_ = true;
+  bool backdrop_blur_ = true;
+  // Details of the files the preview shows, read off this thread; emptied
+  // on every summon.
+  FileInfoStore file_info_;
+  IconTextures icons_;
+  // The preview's map images by key; unset until a texture cache provides
+  // them (the map then shows that it is loading).
+  std::function<PreviewImage(const std::string& key)> preview_image_;
   bool field_active_ = false;
   bool clear_field_ = false;  // handed to the field's callback
 };
 
-// Palette flags and ImGui's look from the configuration.
-void apply_search_window_theme(SearchWindowApp& app);
-// What a result row stands for; the search is reset and the window hidden.
-void activate_result(SearchWindowApp& app, WindowContext& ctx, const ResultItem& item, bool alternative);
-
-// Runs the main process: every background thread and the search window.
-// Returns when the window's loop ends; false when the window could not be
-// made (the user has been told).
-bool run_search_window();
+// How the runner opens the window: hidden, off every screen, frameless and
+// always on top. `repaint` is attached to it.
+WindowOptions search_window_options(RepaintPtr repaint);
 
 }  // namespace virtak

@@ -1,5 +1,4 @@
-// What Enter, Ctrl+Enter and a double click on a result row do.
-#include <windows.h>
+#include "ui/search/result_action_win.h"
 
 #include <cstring>
 #include <string>
@@ -8,7 +7,6 @@
 #include "base/wide_win.h"
 #include "core/window_control_win.h"
 #include "ui/search/result_action.h"
-#include "ui/search/search_window_win.h"
 
 namespace virtak {
 namespace {
@@ -40,7 +38,7 @@ void copy_to_clipboard(HWND owner, const std::string& text) {
 
 }  // namespace
 
-void activate_result(SearchWindowApp& app, WindowContext& ctx, const ResultItem& item, bool alternative) {
+void perform_result_action(HWND owner, const ResultItem& item, bool alternative) {
   const ResultAction action = decide_action(item, alternative);
   switch (action.kind) {
     case ActionKind::None:
@@ -53,22 +51,20 @@ void activate_result(SearchWindowApp& app, WindowContext& ctx, const ResultItem&
       reveal_in_explorer(action.text);
       break;
     case ActionKind::Copy:
-      copy_to_clipboard(ctx.hwnd(), action.text);
+      copy_to_clipboard(owner, action.text);
       break;
     case ActionKind::Settings:
       open_settings();
       break;
     case ActionKind::Quit:
       // The process ends on the shell window's thread; the window still
-      // resets and hides below.
+      // resets and hides after this.
       request_quit();
       break;
     case ActionKind::Reindex:
       request_reindex();
       break;
   }
-  app.search.reset(app);
-  hide_search_window();
 }
 
 }  // namespace virtak

@@ -1,0 +1,58 @@
+#include "app/main_process_win.h"
+
+#include <memory>
+#include <string>
+
+#include "base/channel.h"
+#include "base/repaint.h"
+#include "core/autostart_win.h"
+#include "core/config.h"
+#include "core/config_watcher.h"
+#include "core/icon_loader_win.h"
+#include "core/shared_config.h"
+#include "core/shell_win.h"
+#include "core/window_control_win.h"
+#include "search/indexer_win.h"
+#include "search/search.h"
+#include "search/shared_index.h"
+#include "ui/common/fonts_win.h"
+#include "ui/search/search_window_win.h"
+
+namespace virtak {
+
+namespace {
+
+// The window's creation step, on the user-interface thread. The order of the
+// starts is fixed: the search worker runs before the shell thread registers
+// the hot key, and every thread gets the window's repaint handle.
+std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const SharedIndexPtr& index,
+                                                    const SharedConfigPtr& config, const Sender<Signal>& reindex) {
+  setup_fonts(ctx);
+  set_search_hwnd(ctx.hwnd());
+  SearchWindowLinks links;
+  links.shared_config = config;
+  links.output = std::make_shared<SearchOutputSlot>();
+  RepaintPtr repaint = ctx.repaint_handle();
+  links.query_tx = start_workers(index, config, links.output, repaint);
+  links.icon_store = std::make_shared<IconStore>();
+  links.icon_tx = spawn_icon_loader(links.icon_store, repaint);
+  start_shell_thread(reindex, repaint, config);
+  spawn_config_watcher(config, reindex, repaint);
+  return std::make_unique<SearchWindowApp>(ctx, std::move(links));
+}
+
+}  // namespace
+
+bool run_search_window() {
+  auto config = std::make_shared<SharedConfig>(load_config());
+  set_autostart(config->read([](const Config& c) { return c.launch_at_startup; }));
+  auto index = std::make_shared<SharedIndex>();
+  // The index starts building before any window exists.
+  Sender<Signal> reindex = start_indexer(index, config);
+
+  // Made up front so every thread started during creation can hold it.
+  const WindowOptions options = search_window_options(std::make_shared<RepaintHandle>());
+  return run_window(options, [&](WindowContext& ctx) { return create_search_window_app(ctx, index, config, reindex); });
+}
+
+}  // namespace virtak
