@@ -2,7 +2,9 @@
 // How a request to the Kakao Local and Map service is authorised: the
 // user's own REST key sent straight to the service, or a connected account's
 // access token sent through the relay. Computed anew for every look-up.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace virtak {
@@ -29,5 +31,15 @@ struct NoAuth {
 using KakaoAuth = std::variant<kakao::NoAuth, kakao::OwnKey, kakao::Relay>;
 
 inline bool has_auth(const KakaoAuth& auth) { return !std::holds_alternative<kakao::NoAuth>(auth); }
+
+// The relay base address of this build without surrounding blanks and
+// trailing "/"; none when the build has no relay.
+std::optional<std::string> relay_base_url();
+// Where a request for `path` (from "/", query included) goes: the service
+// itself for an own key, the relay's "/kakao" forwarding for an account.
+// Not for NoAuth.
+std::string kakao_api_url(const KakaoAuth& auth, std::string_view path);
+// The Authorization header value: "KakaoAK {key}" or "Bearer {token}".
+std::string kakao_auth_header(const KakaoAuth& auth);
 
 }  // namespace virtak
