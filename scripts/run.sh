@@ -17,6 +17,7 @@ fi
 prepare_prefix "${VIRTAK_WINEPREFIX:-$HOME/.local/share/virtak/wineprefix}"
 mkdir -p "$WINEPREFIX/drive_c/virtak"
 cp build/windows/bin/Virtak.exe "$WINEPREFIX/drive_c/virtak/Virtak.exe"
-echo "Virtak runs in the notification area; press Ctrl+Space to search. Quit it from its tray menu or with:"
+echo "Virtak runs in the notification area: click its tray icon to show the search bar (Ctrl+Space works only"
+echo "while a Wine window has the keyboard focus). Quit it from the icon's menu or with:"
 echo "  WINEPREFIX=$WINEPREFIX $wine_dir/wine64 'C:\\virtak\\Virtak.exe' --quit"
 exec "$wine_dir/wine64" 'C:\virtak\Virtak.exe' "$@"

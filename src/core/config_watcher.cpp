@@ -11,6 +11,8 @@ namespace virtak {
 
 std::atomic<std::uint64_t> CONFIG_GENERATION{0};
 
+namespace {
+
 ConfigChange compare_configs(const Config& a, const Config& b) {
   ConfigChange c;
   c.any = !(a == b);
@@ -19,6 +21,23 @@ ConfigChange compare_configs(const Config& a, const Config& b) {
   c.hotkey = !(a.hotkey == b.hotkey);
   return c;
 }
+
+// The real file, clock and shell window.
+ConfigWatcherIo system_watcher_io() {
+  ConfigWatcherIo io;
+  io.mtime = [] { return file_mtime(config_path()); };
+  io.read_text = []() -> std::optional<std::string> {
+    FileRead r = read_file(config_path());
+    if (r.status != ReadStatus::Ok || !is_valid_utf8(r.data)) return std::nullopt;
+    return std::move(r.data);
+  };
+  io.defaults = [] { return default_config(); };
+  io.reload_hotkey = post_reload_hotkey;
+  io.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
+  return io;
+}
+
+}  // namespace
 
 ConfigWatcher::ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint,
                              ConfigWatcherIo io)
@@ -53,20 +72,6 @@ void ConfigWatcher::run() {
     io_.sleep(std::chrono::milliseconds(800));
     poll();
   }
-}
-
-ConfigWatcherIo system_watcher_io() {
-  ConfigWatcherIo io;
-  io.mtime = [] { return file_mtime(config_path()); };
-  io.read_text = []() -> std::optional<std::string> {
-    FileRead r = read_file(config_path());
-    if (r.status != ReadStatus::Ok || !is_valid_utf8(r.data)) return std::nullopt;
-    return std::move(r.data);
-  };
-  io.defaults = [] { return default_config(); };
-  io.reload_hotkey = post_reload_hotkey;
-  io.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
-  return io;
 }
 
 void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint) {

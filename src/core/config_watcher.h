@@ -20,7 +20,6 @@ struct ConfigChange {
   bool reindex = false;  // index_folders, excluded_folders, max_depth or reindex_minutes
   bool hotkey = false;
 };
-ConfigChange compare_configs(const Config& running, const Config& read);
 
 struct ConfigWatcherIo {
   std::function<std::optional<std::int64_t>()> mtime;       // none when unreadable
@@ -29,8 +28,6 @@ struct ConfigWatcherIo {
   std::function<void()> reload_hotkey;                       // posts to the shell window, if any
   std::function<void(std::chrono::milliseconds)> sleep;
 };
-// The real file, clock and shell window.
-ConfigWatcherIo system_watcher_io();
 
 class ConfigWatcher {
  public:

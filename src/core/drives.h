@@ -63,8 +63,6 @@ std::vector<DriveItem> fixed_drives();
 bool is_fixed_drive(std::string_view root);
 // Empty when the volume cannot be read or has no label.
 std::string volume_label(std::string_view root);
-// The remote name of a mapped drive ("\\server\share"); empty when unknown.
-std::string network_drive_target(std::string_view root);
 // The label of a drive root, or the last component of any other path.
 std::string drive_display_name(std::string_view path);
 // Mapped network drives, then the targets of the user's Network Shortcuts.

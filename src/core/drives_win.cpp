@@ -166,12 +166,17 @@ std::string volume_label(std::string_view root) {
   return from_buffer(name, 261);
 }
 
+namespace {
+
+// The remote name of a mapped drive ("\\server\share"); empty when unknown.
 std::string network_drive_target(std::string_view root) {
   wchar_t remote[1024] = {};
   DWORD length = 1024;
   if (WNetGetConnectionW(to_wide(drive_part(root)).c_str(), remote, &length) != NO_ERROR) return {};
   return from_buffer(remote, 1024);
 }
+
+}  // namespace
 
 std::string drive_display_name(std::string_view path) {
   if ((path.size() == 2 || path.size() == 3) && path[1] == ':') {

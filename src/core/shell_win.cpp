@@ -79,6 +79,9 @@ void refresh_tooltip(HWND hwnd) {
   Shell_NotifyIconW(NIM_MODIFY, &nid);
 }
 
+// Ids outside the menu's range (0 of a cancelled menu included) do nothing.
+void on_tray_command(HWND hwnd, unsigned id);
+
 void show_tray_menu(HWND hwnd) {
   std::optional<std::string> pending = pending_update_version();
   HMENU menu = CreatePopupMenu();
@@ -139,6 +142,8 @@ void show_balloon(std::string_view title, std::string_view text) {
   nid.dwInfoFlags = NIIF_INFO;
   Shell_NotifyIconW(NIM_MODIFY, &nid);
 }
+
+namespace {
 
 bool add_tray_icon(HWND hwnd) {
   NOTIFYICONDATAW nid = icon_data(hwnd);
@@ -289,6 +294,8 @@ void shell_thread_main() {
     DispatchMessageW(&m);
   }
 }
+
+}  // namespace
 
 void start_shell_thread(Sender<Signal> reindex_tx, RepaintPtr ui_context, SharedConfigPtr shared_config) {
   set_shared(Shared{std::move(reindex_tx), std::move(ui_context), std::move(shared_config)});

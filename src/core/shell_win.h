@@ -22,16 +22,6 @@ extern std::atomic<HWND> SHELL_HWND;
 // window on a detached thread. Ends the process if the thread cannot start.
 void start_shell_thread(Sender<Signal> reindex_tx, RepaintPtr ui_context, SharedConfigPtr shared_config);
 
-// Body of the shell thread: creates the window, icon, timer and hot key, then
-// runs the message loop.
-void shell_thread_main();
-LRESULT CALLBACK shell_wnd_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
-// Ids outside the menu's range (0 of a cancelled menu included) do nothing.
-void on_tray_command(HWND hwnd, unsigned id);
-// True when registered; otherwise hotkey_ok goes false and a balloon says why.
-bool register_hotkey(HWND hwnd);
-bool add_tray_icon(HWND hwnd);
-void remove_tray_icon(HWND hwnd);
 // At most capacity - 1 units and a terminating 0; a surrogate pair is never cut.
 void copy_to_wide_buffer(wchar_t* field, std::size_t capacity, std::string_view text);
 

@@ -12,6 +12,12 @@ namespace virtak {
 
 namespace {
 
+// Failures are silent: the settings window keeps its last copy.
+void save_status(const Status& s) {
+  create_directories(config_dir());
+  write_file(status_path(), status_to_json(s));
+}
+
 std::mutex g_status_mutex;
 Status g_status;  // fresh until the first update of this process
 
@@ -66,11 +72,6 @@ std::optional<Status> parse_status(std::string_view text) {
 }
 
 std::string status_path() { return join_path(config_dir(), "status.json"); }
-
-void save_status(const Status& s) {
-  create_directories(config_dir());
-  write_file(status_path(), status_to_json(s));
-}
 
 std::optional<Status> load_status() {
   FileRead r = read_file(status_path());

@@ -23,8 +23,6 @@ std::string status_to_json(const Status& s);
 std::optional<Status> parse_status(std::string_view text);
 
 std::string status_path();
-// Failures are silent.
-void save_status(const Status& s);
 std::optional<Status> load_status();
 
 // Updaters of the process's one record; each rewrites status.json while it

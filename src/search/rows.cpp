@@ -43,6 +43,15 @@ std::optional<ResultItem> take_front(std::vector<ResultItem>& items) {
   return first;
 }
 
+
+std::vector<ResultItem> items_of_category(const std::vector<ResultItem>& items, Category category) {
+  std::vector<ResultItem> out;
+  for (const ResultItem& it : items) {
+    if (item_category(it) == category) out.push_back(it);
+  }
+  return out;
+}
+
 }  // namespace
 
 Category item_category(const ResultItem& item) {
@@ -60,13 +69,6 @@ Category item_category(const ResultItem& item) {
                     item);
 }
 
-std::vector<ResultItem> items_of_category(const std::vector<ResultItem>& items, Category category) {
-  std::vector<ResultItem> out;
-  for (const ResultItem& it : items) {
-    if (item_category(it) == category) out.push_back(it);
-  }
-  return out;
-}
 
 std::vector<ResultItem> place_link_items(const std::vector<LinkRow>& links) {
   std::vector<ResultItem> out;

@@ -106,7 +106,6 @@ class SearchOutputSlot {
 };
 
 Category item_category(const ResultItem& item);
-std::vector<ResultItem> items_of_category(const std::vector<ResultItem>& items, Category category);
 // A Link item for every place link, in order.
 std::vector<ResultItem> place_link_items(const std::vector<LinkRow>& links);
 

@@ -15,13 +15,14 @@ import subprocess
 import time
 import unittest
 
+from window_facts import SHELL
+
 WINE = "/usr/lib/wine/wine64"
 PREFIX = os.environ.get("WINEPREFIX", "")
 BIN = os.environ.get("VIRTAK_BIN", "")
 BUILD = os.environ.get("VIRTAK_BUILD", "")
 INSTALL_WIN = "C:\\virtak"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
-SHELL = ("VirtakShellWnd", "Virtak Shell")  # the main process's hidden window: class, title
 
 
 def drive_c(*parts):

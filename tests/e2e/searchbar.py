@@ -6,8 +6,9 @@ import time
 
 from harness import VirtakTestCase, drive_c, winprobe, read_status, wait_until, write_config
 from screen import focus_window, xdotool
+from window_facts import BAR_HEIGHT, RESULTS_HEIGHT, SEARCH_TITLE, SEARCH_WIDTH
 
-TITLE = "Virtak"
+TITLE = SEARCH_TITLE
 BACKGROUND = (24, 24, 25)  # (30, 30, 32) at alpha 200, as stored
 ACCENT = (10, 95, 214)
 
@@ -69,7 +70,7 @@ class SearchBarTestCase(VirtakTestCase):
         self.assertEqual(code, 0, info)
         left, top, right, bottom = info["work"]
         factor = struct.unpack("f", struct.pack("f", 0.22))[0]
-        x = left + int((right - left - 720) / 2)
+        x = left + int((right - left - SEARCH_WIDTH) / 2)
         y = top + int(struct.unpack("f", struct.pack("f", (bottom - top) * factor))[0])
         return x, y
 
@@ -82,7 +83,7 @@ class SearchBarTestCase(VirtakTestCase):
     def assert_shown_at(self, how, at):
         info = self.wait_window(title=TITLE, state="visible")
         x, y = at
-        self.assertEqual(info["rect"], [x, y, x + 720, y + 56], how)
+        self.assertEqual(info["rect"], [x, y, x + SEARCH_WIDTH, y + BAR_HEIGHT], how)
 
     def focus_bar(self):
         self.assertTrue(focus_window(TITLE), "no X window for the bar")
@@ -93,7 +94,7 @@ class SearchBarTestCase(VirtakTestCase):
     def type_query(self, text):
         """Types into the focused bar and waits until the results show."""
         xdotool("type", "--delay", "40", text)
-        self.wait_height(457)
+        self.wait_height(RESULTS_HEIGHT)
         time.sleep(0.5)
 
     def summon(self, focus=False):

@@ -8,6 +8,7 @@ import time
 from harness import winprobe, wait_until, wine_processes
 from screen import brightest, near, pixel, screenshot, xdotool
 from searchbar import ACCENT, BACKGROUND, TITLE, SearchBarTestCase
+from window_facts import BAR_HEIGHT, RESULTS_HEIGHT, SEARCH_WIDTH
 
 REVEAL_DIR = "sub dir"
 REVEAL_NAME = "virtakreveal target.txt"
@@ -37,7 +38,7 @@ class ResultActionsTest(SearchBarTestCase):
         self.assertEqual(winprobe("clipboard"), (0, {"text": "36"}))
         # The search was reset: the next summon shows the empty bar.
         self.summon(focus=True)
-        self.assertEqual(winprobe("client", "-", TITLE)[1]["client"], [720, 56])
+        self.assertEqual(winprobe("client", "-", TITLE)[1]["client"], [SEARCH_WIDTH, BAR_HEIGHT])
 
     def test_quit_entry_ends_the_program(self):
         main = self.start_main()
@@ -87,7 +88,7 @@ class ResultActionsTest(SearchBarTestCase):
             xdotool("key", "Down")
         time.sleep(0.8)
         shot = screenshot("result_list_scrolled.png")
-        bottom = y + 457 - 4
+        bottom = y + RESULTS_HEIGHT - 4
         # The band (inset by 1) ends one pixel above the list's bottom edge.
         self.assertTrue(near(pixel(shot, x + 40, bottom - 2), ACCENT), pixel(shot, x + 40, bottom - 2))
         self.assertTrue(near(pixel(shot, x + 40, bottom - 1), BACKGROUND), pixel(shot, x + 40, bottom - 1))

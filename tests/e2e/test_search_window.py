@@ -4,11 +4,12 @@ for typed names (Hangul included), Escape, focus loss and quitting."""
 import os
 import time
 
-from harness import SHELL, winprobe, utf16_hex
+from harness import winprobe, utf16_hex
 from screen import brightest, focus_window, near, pixel, screenshot, xdotool
 from searchbar import ACCENT, BACKGROUND, TITLE, SearchBarTestCase
+from window_facts import (BAR_HEIGHT, ID_QUIT, RESULTS_HEIGHT, SEARCH_WIDTH, SHELL, WM_COMMAND, WM_LBUTTONUP,
+                          WM_TRAY)
 
-WM_COMMAND, WM_TRAY, WM_LBUTTONUP, ID_QUIT = 0x0111, 0x8001, 0x0202, 1005
 HANGUL_NAME = "한글문서"
 ASCII_NAME = "virtakfixture"
 
@@ -27,7 +28,7 @@ class SearchWindowTest(SearchBarTestCase):
         info = self.wait_window(title=TITLE)
         self.assertFalse(info["visible"])
         self.assertEqual(info["rect"][:2], [-32000, -32000])
-        self.assertEqual(winprobe("client", "-", TITLE)[1]["client"], [720, 56])
+        self.assertEqual(winprobe("client", "-", TITLE)[1]["client"], [SEARCH_WIDTH, BAR_HEIGHT])
         at = self.placement()
 
         self.assertEqual(self.run_virtak().returncode, 0)
@@ -88,7 +89,7 @@ class SearchWindowTest(SearchBarTestCase):
         self.assertGreater(brightest(shot, x + 169, y + 14, 10, 28), 0.9, "the x did not join the query")
 
         xdotool("key", "Escape")
-        self.wait_height(56)
+        self.wait_height(BAR_HEIGHT)
         self.assertTrue(self.window()["visible"])
         time.sleep(0.5)
         # The field is empty again: only the grey hint is left.
@@ -101,7 +102,7 @@ class SearchWindowTest(SearchBarTestCase):
         self.assert_shown_at("hot key", at)
         self.focus_bar()
         self.assertEqual(winprobe("chars", "-", TITLE, utf16_hex(HANGUL_NAME))[0], 0)
-        self.wait_height(457)
+        self.wait_height(RESULTS_HEIGHT)
         time.sleep(0.5)
         shot = screenshot("search_results_hangul.png")
         self.assertTrue(near(pixel(shot, x + 20, y + 61 + 27 + 15), ACCENT))
@@ -110,5 +111,5 @@ class SearchWindowTest(SearchBarTestCase):
 
         # A summon while results show brings back the empty bar.
         self.assertEqual(self.run_virtak().returncode, 0)
-        self.wait_height(56)
+        self.wait_height(BAR_HEIGHT)
         self.assertTrue(self.window()["visible"])

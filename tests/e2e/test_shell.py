@@ -5,12 +5,10 @@ import json
 import os
 import shutil
 
-from harness import SHELL, VirtakTestCase, drive_c, read_status, winprobe, settings_dir, wait_until, write_config
+from harness import VirtakTestCase, drive_c, read_status, winprobe, settings_dir, wait_until, write_config
 
-WM_COMMAND, WM_HOTKEY = 0x0111, 0x0312
-WM_TRAY, WM_RELOAD_HOTKEY, WM_SHOW_SEARCH, WM_REINDEX = 0x8001, 0x8002, 0x8003, 0x8004
-ID_OPEN, ID_SETTINGS, ID_REINDEX, ID_QUIT = 1001, 1002, 1003, 1005
-WM_LBUTTONUP = 0x0202
+from window_facts import (ID_OPEN, ID_QUIT, ID_REINDEX, ID_SETTINGS, SHELL, WM_COMMAND, WM_HOTKEY, WM_LBUTTONUP,
+                          WM_RELOAD_HOTKEY, WM_REINDEX, WM_SHOW_SEARCH, WM_TRAY)
 MOD_CONTROL, VK_SPACE = 2, 0x20
 FRAME_AND_VISIBLE = 0x00CB0000 | 0x10000000  # caption, system menu, boxes; WS_VISIBLE
 WS_EX_TOPMOST = 0x8

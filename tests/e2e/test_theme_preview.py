@@ -8,6 +8,7 @@ import time
 from harness import reg_delete, winprobe, utf16_hex, wine
 from screen import brightest, near, pixel, screenshot
 from searchbar import TITLE, SearchBarTestCase
+from window_facts import RESULTS_HEIGHT
 
 FILE_NAME = "휴가 계획표"  # 획 is not among the interface's own syllables
 FILE_BYTES = 2048
@@ -80,7 +81,7 @@ class ThemePreviewTest(SearchBarTestCase):
         self.summon()
         self.focus_bar()
         self.assertEqual(winprobe("chars", "-", TITLE, utf16_hex("휴가"))[0], 0)
-        self.wait_height(457)
+        self.wait_height(RESULTS_HEIGHT)
         time.sleep(1.5)  # the file's details come from a reader thread
         shot = screenshot("preview_file.png")
 

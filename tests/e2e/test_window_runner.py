@@ -7,6 +7,7 @@ import time
 
 from harness import VirtakTestCase, drive_c, winprobe, wait_until
 from screen import brightest, focus_window, near, pixel, screenshot, xdotool
+from window_facts import WM_CLOSE
 
 TITLE = "VirtakRunnerDemo"
 STATE_DIR = drive_c("runner-demo")
@@ -74,7 +75,7 @@ class WindowRunnerTest(VirtakTestCase):
         time.sleep(0.5)
         self.check_drawing("window_runner.png", client["origin"], 0.8)
 
-        winprobe("post", "-", TITLE, 0x0010, 0, 0)  # WM_CLOSE
+        winprobe("post", "-", TITLE, WM_CLOSE, 0, 0)
         self.wait_state(lambda s: s["close_requests"] == 1)
         time.sleep(0.3)
         self.assertTrue(winprobe("find", "-", TITLE)[1]["visible"])

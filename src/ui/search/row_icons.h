@@ -21,8 +21,6 @@ struct IconRect {
   }
 };
 
-// The currency sign drawn for an ISO code ("¤" for codes without one).
-std::string_view currency_symbol(std::string_view code);
 
 void draw_icon_placeholder(ImDrawList* dl, const IconRect& r, ImU32 faint);
 void draw_calc_icon(ImDrawList* dl, const IconRect& r);
