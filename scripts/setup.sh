@@ -17,6 +17,8 @@ packages=(
   fonts-nanum fonts-dejavu-core
   nlohmann-json3-dev libgtest-dev googletest libstb-dev
   unicode-data libicu-dev xz-utils ca-certificates
+  # The Windows tests' private network with fake HTTPS services.
+  openssl iproute2 util-linux
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,8 @@
 # Builds everything from nothing and runs every test: the native unit tests
 # (once with AddressSanitizer and UndefinedBehaviorSanitizer, once with
 # ThreadSanitizer), then the Windows build's unit and end-to-end tests under
-# Wine in a virtual display.
+# Wine in a virtual display, cut off from the network in a private namespace
+# where fake services stand in at the program's own https addresses (as root).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# Gives a test run its own Wine prefix and virtual display, runs a command in
-# them, and ends exactly what it started (Xvfb by PID, wineserver -k for this
-# prefix), also when the command fails.
+# Gives a test run its own Wine prefix and virtual display inside a private
+# mount and network namespace, runs a command in them, and ends exactly what
+# it started (Xvfb by PID, wineserver -k for this prefix), also when the
+# command fails.
 #
 #   scripts/wine-session.sh PREFIX_DIR COMMAND [ARGS...]
+#
+# In the namespace nothing outside the machine can be reached; the service
+# host names of the build (VIRTAK_BUILD, by default the prefix's parent
+# folder, holding service_hosts.txt) resolve to 127.0.0.1 and a test root
+# made for this run is trusted, so tests/e2e/fake_services.py can stand in for
+# the services. VIRTAK_TEST_ROUTE names the route's folder inside.
 set -euo pipefail
 [ $# -ge 2 ] || { echo "usage: $0 PREFIX_DIR COMMAND [ARGS...]" >&2; exit 2; }
 here=$(cd "$(dirname "$0")" && pwd)
 prefix=$(realpath -m "$1")
 shift
+. "$here/lib/test-route.sh"
+
+if [ -z "${VIRTAK_TEST_ROUTE:-}" ]; then
+  build=$(realpath -m "${VIRTAK_BUILD:-$(dirname "$prefix")}")
+  if ! can_isolate; then
+    echo "wine-session: cannot create a private mount and network namespace on this machine" >&2
+    echo "wine-session: the Windows tests run only isolated from the network (as root: unshare --mount --net)" >&2
+    exit 1
+  fi
+  route=$(make_test_route "$build") || exit 1
+  exec env VIRTAK_TEST_ROUTE="$route" unshare --mount --net --propagation private "$here/wine-session.sh" "$prefix" "$@"
+fi
+enter_test_route "$VIRTAK_TEST_ROUTE" || exit 1
+
 . "$here/lib/wine.sh"
 export PATH=$wine_dir:$PATH
 

@@ -1,5 +1,7 @@
-// The real client against the fake server of tests/e2e/fake_server.py, which
-// the http_client test starts and names in VIRTAK_FAKE_SERVER.
+// The real client against the project's fake server (tests/e2e/fake_server.py),
+// which tests/e2e/http_client_check.py starts before it runs these: plain HTTP
+// with built-in paths named in VIRTAK_FAKE_SERVER, and the fake services at
+// the program's own https addresses inside the test route.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,9 +9,20 @@
 
 #include "base/http.h"
 #include "base/platform.h"
+#include "endpoints.h"
 
 namespace virtak {
 namespace {
+
+HttpResponse ok(const HttpResult& r) {
+  if (const std::string* e = std::get_if<std::string>(&r)) ADD_FAILURE() << *e;
+  return std::holds_alternative<HttpResponse>(r) ? std::get<HttpResponse>(r) : HttpResponse{};
+}
+
+std::string error(const HttpResult& r) {
+  const std::string* e = std::get_if<std::string>(&r);
+  return e ? *e : "(no error)";
+}
 
 class HttpClient : public ::testing::Test {
  protected:
@@ -17,14 +30,6 @@ class HttpClient : public ::testing::Test {
     std::optional<std::string> server = env_var("VIRTAK_FAKE_SERVER");
     if (!server) GTEST_SKIP() << "needs the fake server";
     base = "http://" + *server;
-  }
-  HttpResponse ok(const HttpResult& r) {
-    if (const std::string* e = std::get_if<std::string>(&r)) ADD_FAILURE() << *e;
-    return std::holds_alternative<HttpResponse>(r) ? std::get<HttpResponse>(r) : HttpResponse{};
-  }
-  std::string error(const HttpResult& r) {
-    const std::string* e = std::get_if<std::string>(&r);
-    return e ? *e : "(no error)";
   }
   std::string base;
 };
@@ -78,6 +83,38 @@ TEST_F(HttpClient, ErrorTexts) {
 
 TEST_F(HttpClient, LineBreaksInHeadersAreNeverSent) {
   EXPECT_EQ(error(http_get(base + "/echo", {{"X-A", "v\r\nX-Injected: 1"}})), "bad header");
+}
+
+// The scenario comes from http_client_check.py, which afterwards checks what
+// the fake recorded of these requests.
+class HttpsRoute : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!env_var("VIRTAK_FAKE_SERVICES")) GTEST_SKIP() << "needs the fake services";
+  }
+};
+
+TEST_F(HttpsRoute, AServiceAddressIsAnsweredByTheFakeWithItsCertificateChecked) {
+  const std::string address = std::string(endpoints::kExchangeRateApi) + "/route-check?q=%EA%B0%80&n=1";
+  HttpResponse first = ok(http_request("POST", address, {{"Authorization", "KakaoAK key"}}, "{\"a\":1}"));
+  EXPECT_EQ(first.status, 200u);
+  EXPECT_EQ(first.body, "첫 응답");
+  HttpResponse second = ok(http_get(address));
+  EXPECT_EQ(second.status, 503u);
+  EXPECT_EQ(second.body, "busy");
+}
+
+TEST_F(HttpsRoute, ACertificateNotNamingTheHostIsRefused) {
+  // The fake answers on 127.0.0.1:443 too, but its certificate names only
+  // the service hosts.
+  const std::string e = error(http_get("https://127.0.0.1/route-check"));
+  EXPECT_EQ(e.rfind("send failed (", 0), 0u) << e;
+}
+
+TEST_F(HttpsRoute, HostsOutsideTheRouteAreUnreachable) {
+  // One of the program's real addresses that the route does not lead to:
+  // there is no name service at all.
+  EXPECT_EQ(error(http_get(std::string(endpoints::kSearchNaver) + "/")), "send failed (12007)");
 }
 
 }  // namespace
