@@ -6,6 +6,7 @@
 
 #include "base/number_format.h"
 #include "base/overloaded.h"
+#include "online/currency.h"
 #include "search/calc.h"
 
 namespace virtak {
@@ -89,10 +90,6 @@ std::string result_title(const ResultItem& item) {
                         [](const item::WebSearch& w) { return "“" + w.query + "” 웹에서 검색"; },
                     },
                     item);
-}
-
-bool whole_unit_currency(std::string_view code) {
-  return code == "KRW" || code == "JPY" || code == "VND" || code == "IDR";
 }
 
 std::string format_amount(double amount, std::string_view currency_code) {

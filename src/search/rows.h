@@ -113,8 +113,6 @@ std::string result_title(const ResultItem& item);
 // Whole units for the currencies without minor units once the amount is at
 // least 100, else two decimals; trailing zeros dropped, thousands grouped.
 std::string format_amount(double amount, std::string_view currency_code);
-// KRW, JPY, VND and IDR: amounts of 100 or more are shown in whole units.
-bool whole_unit_currency(std::string_view currency_code);
 
 // The rows of one query. `query` is trimmed; `hits` are ranked, best first;
 // `online` is null when there is no online answer.

@@ -8,6 +8,8 @@
 #include "base/hangul.h"
 #include "base/unicode.h"
 #include "base/threads.h"
+#include "online/online_cache.h"
+#include "online/online_worker.h"
 
 namespace virtak {
 
@@ -126,6 +128,8 @@ void SearchWorker::answer(std::string query, Receiver<std::string>& rx) {
   bool pending = false;
   if (config.online && online_.is_candidate && online_.is_candidate(trimmed)) {
     if (online_.cache_get) online = online_.cache_get(trimmed);
+    // A part cached before its switch was turned off stays hidden.
+    if (online) online = visible_online_results(std::move(*online), config);
     if (!online) {
       online_.request.send(trimmed);
       pending = true;
@@ -143,11 +147,24 @@ void SearchWorker::run(Receiver<std::string> rx) {
 }
 
 Sender<std::string> start_workers(SharedIndexPtr index, SharedConfigPtr config,
-                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint) {
+                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint,
+                                  OnlineLookups lookups) {
   auto [tx, rx] = make_channel<std::string>();
+  auto [request_tx, request_rx] = make_channel<std::string>();
+  auto cache = std::make_shared<OnlineCache>();
+
+  spawn_detached([requests = std::move(request_rx), queries = tx, cache, config,
+                  io = online_worker_io(std::move(lookups))]() mutable {
+    online_worker(std::move(requests), std::move(queries), std::move(cache), std::move(config), std::move(io));
+  });
+
+  OnlineHooks hooks;
+  hooks.is_candidate = is_online_candidate;
+  hooks.cache_get = [cache](std::string_view text) { return online_cache_get(*cache, text); };
+  hooks.request = std::move(request_tx);
   spawn_detached([worker = std::make_shared<SearchWorker>(std::move(index), std::move(config), std::move(output),
-                                                       std::move(repaint), OnlineHooks{}),
-               rx = std::move(rx)]() mutable { worker->run(std::move(rx)); });
+                                                       std::move(repaint), std::move(hooks)),
+                  rx = std::move(rx)]() mutable { worker->run(std::move(rx)); });
   return std::move(tx);
 }
 

@@ -13,6 +13,7 @@
 #include "core/config.h"
 #include "base/repaint.h"
 #include "core/shared_config.h"
+#include "online/evaluate.h"
 #include "online/results.h"
 #include "search/index.h"
 #include "search/shared_index.h"
@@ -65,8 +66,11 @@ class SearchWorker {
   OnlineHooks online_;
 };
 
-// Starts the search worker thread (detached) and returns the query sender.
+// Starts the online worker and then the search worker (both detached, with
+// the online cache they share) and returns the query sender. `lookups` are
+// the quote, authorisation and place look-ups of the online answers.
 Sender<std::string> start_workers(SharedIndexPtr index, SharedConfigPtr config,
-                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint);
+                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint,
+                                  OnlineLookups lookups = {});
 
 }  // namespace virtak

@@ -49,6 +49,19 @@ const CurrencyInfo& info(const CurrencyInfo* c) {
   return c ? *c : kNone;
 }
 
+// One unit of a strong currency is a small fraction of a weak one: below 1
+// the rate keeps four significant digits, so 1 KRW = 0.0007407 USD rather
+// than 0.
+std::string unit_rate_text(double rate) {
+  const double magnitude = std::fabs(rate);
+  if (!(magnitude < 1) || magnitude == 0) return format_amount(rate, "");
+  const int decimals = std::min(3 - static_cast<int>(std::floor(std::log10(magnitude))), 340);
+  std::string text = fixed(rate, decimals);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}
+
 }  // namespace
 
 std::string file_size_text(std::uint64_t bytes) {
@@ -111,8 +124,10 @@ CurrencyLines currency_lines(const CurrencyResult& r) {
   return {
       .amount = cat({format_amount(r.amount, from.code), " ", from.name, " (", from.code, ")"}),
       .converted = cat({format_amount(r.converted, to.code), " ", to.short_name}),
-      .unit_rate = cat({"1 ", from.code, " = ", format_amount(r.unit_rate, ""), " ", to.code}),
-      .attribution = cat({"Rates By Exchange Rate API · ", r.rates_time, " 기준"}),
+      .unit_rate = cat({"1 ", from.code, " = ", unit_rate_text(r.unit_rate), " ", to.code}),
+      // Without a time from the service there is no "as of" to state.
+      .attribution = r.rates_time.empty() ? std::string("Rates By Exchange Rate API")
+                                          : cat({"Rates By Exchange Rate API · ", r.rates_time, " 기준"}),
   };
 }
 

@@ -1,7 +1,8 @@
 #include "ui/search/result_action.h"
 
-#include <charconv>
 #include <cstdlib>
+
+#include "online/currency.h"
 
 namespace virtak {
 namespace {
@@ -27,22 +28,13 @@ ResultAction entry_action(const IndexEntry& entry, bool alternative) {
 
 }  // namespace
 
-std::string conversion_copy_text(const CurrencyResult& conversion) {
-  std::string_view code = conversion.to != nullptr ? conversion.to->code : std::string_view{};
-  int decimals = whole_unit_currency(code) ? 0 : 2;
-  char buf[512];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof(buf), conversion.converted, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return {};
-  return std::string(buf, end);
-}
-
 ResultAction decide_action(const ResultItem& item, bool alternative) {
   struct Decide {
     bool alternative;
     ResultAction operator()(const item::Entry& e) const { return entry_action(e.ref.get(), alternative); }
     ResultAction operator()(const item::Calc& c) const { return {ActionKind::Copy, c.value}; }
     ResultAction operator()(const item::Currency& c) const {
-      return {ActionKind::Copy, conversion_copy_text(*c.currency)};
+      return {ActionKind::Copy, currency_copy_text(*c.currency)};
     }
     ResultAction operator()(const item::Stock& s) const { return open_web(s.quote->link); }
     ResultAction operator()(const item::Place& p) const {

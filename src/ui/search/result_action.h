@@ -33,8 +33,4 @@ struct ResultAction {
 // click (false) on a row.
 ResultAction decide_action(const ResultItem& item, bool alternative);
 
-// The text copied for a currency row: the converted amount without
-// separators, whole units for KRW, JPY, VND and IDR, else two decimals.
-std::string conversion_copy_text(const CurrencyResult& conversion);
-
 }  // namespace virtak

@@ -5,6 +5,8 @@
 #include <map>
 #include <thread>
 
+#include "online/currency.h"
+
 namespace virtak {
 namespace {
 
@@ -155,6 +157,28 @@ TEST_F(SearchWorkerTest, OnlineAnswersComeFromTheCacheOrAreRequested) {
   cached.reset();
   worker(hooks).answer("report", rx);
   EXPECT_FALSE(output->snapshot().online_pending);
+  EXPECT_FALSE(req_rx.try_recv());
+}
+
+TEST_F(SearchWorkerTest, CachedPartsWhoseSwitchIsNowOffStayHidden) {
+  auto [req_tx, req_rx] = make_channel<std::string>();
+  OnlineResults cached;
+  cached.currency = std::make_shared<const CurrencyResult>(
+      CurrencyResult{.from = &currency_info("USD"), .to = &currency_info("KRW"), .amount = 100, .converted = 135000});
+  OnlineHooks hooks;
+  hooks.is_candidate = [](std::string_view) { return true; };
+  hooks.cache_get = [&](std::string_view) { return std::optional<OnlineResults>(cached); };
+  hooks.request = req_tx;
+  auto [tx, rx] = make_channel<std::string>();
+
+  worker(hooks).answer("100달러", rx);
+  EXPECT_EQ(result_title(output->snapshot().rows.front().item), "100 달러 = 135,000 원");
+
+  config->write([](Config& c) { c.categories.currency = false; });
+  worker(hooks).answer("100달러", rx);
+  const SearchOutput out = output->snapshot();
+  EXPECT_FALSE(out.online_pending);
+  for (const ResultRow& r : out.rows) EXPECT_FALSE(std::holds_alternative<item::Currency>(r.item));
   EXPECT_FALSE(req_rx.try_recv());
 }
 

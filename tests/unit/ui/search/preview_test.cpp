@@ -99,6 +99,31 @@ TEST(Preview, CurrencyTexts) {
   EXPECT_EQ(preview_footer(item::Currency{std::make_shared<const CurrencyResult>(r)}), "Enter  결과 복사");
 }
 
+TEST(Preview, CurrencyRateLineKeepsSmallRatesVisible) {
+  const struct {
+    double rate;
+    std::string want;
+  } cases[] = {
+      {1350.4, "1 USD = 1,350.4 KRW"},
+      {1350, "1 USD = 1,350 KRW"},
+      {1, "1 USD = 1 KRW"},
+      {0.9, "1 USD = 0.9 KRW"},
+      {0.11111, "1 USD = 0.1111 KRW"},
+      {1.0 / 1350, "1 USD = 0.0007407 KRW"},  // four significant digits, never 0
+      {0.99996, "1 USD = 1 KRW"},
+      {6.5e-5, "1 USD = 0.000065 KRW"},
+  };
+  for (const auto& c : cases) {
+    CurrencyResult r;
+    r.from = &kUsd;
+    r.to = &kKrw;
+    r.unit_rate = c.rate;
+    EXPECT_EQ(currency_lines(r).unit_rate, c.want) << c.rate;
+  }
+  // Without a time from the service the attribution states none.
+  EXPECT_EQ(currency_lines(CurrencyResult{}).attribution, "Rates By Exchange Rate API");
+}
+
 TEST(Preview, QuoteTexts) {
   QuoteResult stock;
   stock.code = "005930";
