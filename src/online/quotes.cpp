@@ -1,6 +1,7 @@
 #include "online/quotes.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "base/encoding.h"
@@ -250,7 +251,12 @@ class QuoteLookup {
 }  // namespace
 
 std::optional<QuoteResult> lookup_quote(std::string_view query, std::string_view service_key) {
-  return lookup_quote(system_portal_io(), process_endpoint_memo(), query, service_key);
+  try {
+    return lookup_quote(system_portal_io(), process_endpoint_memo(), query, service_key);
+  } catch (...) {
+    // Runs on a worker thread: a look-up that cannot finish is no quote.
+    return std::nullopt;
+  }
 }
 
 std::optional<QuoteResult> lookup_quote(const PortalIo& io, EndpointMemo& memo, std::string_view query,

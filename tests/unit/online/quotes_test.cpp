@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <thread>
 
 #include "endpoints.h"
 #include "online/fake_portal.h"
@@ -374,6 +375,24 @@ TEST_F(Quotes, ErrorsOfEarlierQueriesAreForgotten) {
   ScriptedPortal empty({{"S0:N 없는회사", kEmpty}});
   EXPECT_FALSE(empty.lookup("없는회사"));
   EXPECT_EQ(last_online_error(), std::nullopt);
+}
+
+TEST_F(Quotes, ConcurrentLookupsShareTheMemo) {
+  // The quote job of one query may still run while the next one starts:
+  // the memo and the last error are shared between them.
+  EndpointMemo memo;
+  auto run = [&memo](const char* query, std::map<std::string, HttpResult> script) {
+    for (int i = 0; i < 20; ++i) {
+      ScriptedPortal portal(script);
+      lookup_quote(portal.fake.io(), memo, query, "KEY");
+    }
+  };
+  std::thread index([&] { run("코스피", {{"I1:H 코스피", kospi_history()}}); });
+  std::thread stock([&] { run("삼성전자", {{"S2:N 삼성전자", test::items_answer({stock_item("20240105", "삼성전자", "1")})}}); });
+  index.join();
+  stock.join();
+  EXPECT_EQ(memo.index(), 1);
+  EXPECT_EQ(memo.stock(), 2);
 }
 
 TEST(BuildQuote, Fields) {
