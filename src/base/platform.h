@@ -31,6 +31,11 @@ bool path_exists(const std::string& path);
 bool create_directories(const std::string& path);
 bool copy_file(const std::string& from, const std::string& to);
 bool remove_file(const std::string& path);
+// Appends to the end, creating the file when needed, open with full sharing
+// so that readers, other writers and deleters are never locked out.
+bool append_file(const std::string& path, std::string_view data);
+// Size in bytes; none when unreadable.
+std::optional<std::uint64_t> file_size(const std::string& path);
 // Modification time in an opaque platform unit; none when unreadable.
 std::optional<std::int64_t> file_mtime(const std::string& path);
 

@@ -1,11 +1,12 @@
 #pragma once
+// Names compared the way people type them: blanks and case do not count.
 #include <string>
 #include <string_view>
 
 namespace virtak {
 
-// A name as it is compared with known names: white space removed, every
-// other character in its full lower-case form. "KOSPI 200" gives "kospi200".
+// Every White_Space character dropped, every other one replaced by its full
+// lower-case mapping: "KOSPI 200" gives "kospi200".
 std::string normalize_name(std::string_view text);
 
 }  // namespace virtak

@@ -44,10 +44,10 @@ struct CurrencyLines {
 CurrencyLines currency_lines(const CurrencyResult& r);
 
 struct QuoteLines {
-  std::string sub;     // "005930 · KOSPI", or "KOSPI · 지수"
-  std::string price;   // "70,000원"
-  std::string change;  // "▲ 1,200  (+1.74%)"
-  std::string close;   // "전일 종가 · 2025-03-07"
+  std::string sub;     // "005930 · 코스피", or "국내 지수 · 지수"
+  std::string price;   // "71,000원"; an index without a unit
+  std::string change;  // "▲ 1,200  (+1.72%)"
+  std::string close;   // "전 영업일 종가 · 2024.01.05 기준"
 };
 QuoteLines quote_lines(const QuoteResult& q);
 
