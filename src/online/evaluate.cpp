@@ -12,28 +12,13 @@
 #include "online/exchange_rates.h"
 #include "online/last_error.h"
 #include "online/normalize_name.h"
+#include "online/query_words.h"
+#include "online/quotes.h"
 #include "search/calc.h"
 
 namespace virtak {
 
 namespace {
-
-struct Stripped {
-  std::string_view rest;
-  bool stripped = false;
-};
-
-// The text without the first of `words` it ends with, when something is
-// left before the word; a text that is only the word stays whole.
-template <std::size_t N>
-Stripped strip_end_word(std::string_view text, const std::array<std::string_view, N>& words) {
-  for (std::string_view w : words) {
-    if (!text.ends_with(w)) continue;
-    const std::string_view rest = trim(text.substr(0, text.size() - w.size()));
-    if (!rest.empty()) return {rest, true};
-  }
-  return {text, false};
-}
 
 // Runs a look-up supplied from outside; whatever it throws ends as "nothing".
 template <class F>
@@ -95,7 +80,7 @@ OnlineQuestion read_online_question(std::string_view query) {
   q.stock_text = stock.rest;
   q.stock_explicit = stock.stripped;
   const std::string name = normalize_name(q.stock_text);
-  q.index_query = std::find(kIndexAliasNames.begin(), kIndexAliasNames.end(), name) != kIndexAliasNames.end();
+  q.index_query = find_index_alias(name) != nullptr;
   q.hangul_syllables = count_hangul_syllables(text);
   return q;
 }

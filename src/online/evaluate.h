@@ -17,13 +17,6 @@
 
 namespace virtak {
 
-// Matched on the bytes at the very end of the trimmed query, in order.
-inline constexpr std::array<std::string_view, 7> PLACE_SUFFIXES = {"가는길", "가는 길", "지도", "위치",
-                                                                   "주소",   "지점",    "근처"};
-inline constexpr std::array<std::string_view, 5> STOCK_SUFFIXES = {"주가", "주식", "시세", "종가", "stock"};
-// The names of the market indexes, as normalize_name gives them.
-inline constexpr std::array<std::string_view, 5> kIndexAliasNames = {"코스피", "코스닥", "코스피200", "kospi",
-                                                                     "kosdaq"};
 
 // The look-ups the evaluation calls. An empty function is inert: no quote,
 // no authorisation, no places. The currency answer uses the process-wide

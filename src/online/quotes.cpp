@@ -11,34 +11,13 @@
 #include "online/last_error.h"
 #include "online/normalize_name.h"
 #include "online/portal_text.h"
+#include "online/query_words.h"
 
 namespace virtak {
 namespace {
 
 constexpr int kHistoryDays = 190;
 constexpr int kSearchDays = 14;
-
-struct StockWord {
-  std::string_view word;
-  std::size_t min_bytes;
-};
-constexpr StockWord kStockWords[] = {{"주가", 6}, {"주식", 6}, {"시세", 6}, {"종가", 6}, {"stock", 5}};
-
-struct QueryName {
-  std::string name;
-  bool stock_explicit = false;
-};
-
-// The name asked about, without a trailing stock word.
-QueryName split_stock_word(std::string_view query) {
-  const std::string_view text = trim(query);
-  for (const StockWord& w : kStockWords) {
-    if (text.size() < w.min_bytes || !text.ends_with(w.word)) continue;
-    const std::string_view rest = trim(text.substr(0, text.size() - w.word.size()));
-    if (!rest.empty()) return {std::string(rest), true};
-  }
-  return {std::string(text), false};
-}
 
 std::size_t char_count(std::string_view s) {
   std::size_t pos = 0, n = 0;
@@ -263,15 +242,20 @@ std::optional<QuoteResult> lookup_quote(const PortalIo& io, EndpointMemo& memo, 
                                         std::string_view service_key) {
   // A note must never show the failure of an earlier query.
   clear_last_online_error();
-  const QueryName q = split_stock_word(query);
-  const std::string wanted = normalize_name(q.name);
+  const Stripped q = strip_end_word(query, STOCK_SUFFIXES);
+  const std::string wanted = normalize_name(q.rest);
   if (char_count(wanted) < 2) return std::nullopt;
 
   QuoteLookup lookup(io, memo, portal_key_text(service_key));
+  if (const IndexAlias* row = find_index_alias(wanted)) return lookup.index_road(*row);
+  return lookup.stock_road(std::string(q.rest), wanted, q.stripped);
+}
+
+const IndexAlias* find_index_alias(std::string_view normalized) {
   for (const IndexAlias& row : kIndexAliases) {
-    if (wanted == row.alias) return lookup.index_road(row);
+    if (normalized == row.alias) return &row;
   }
-  return lookup.stock_road(q.name, wanted, q.stock_explicit);
+  return nullptr;
 }
 
 std::optional<QuoteResult> build_quote(PortalItems items, std::string_view name_key, bool is_index,

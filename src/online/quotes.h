@@ -24,6 +24,8 @@ inline constexpr std::array<IndexAlias, 5> kIndexAliases = {{
     {"kospi", "코스피", "KOSPI"},
     {"kosdaq", "코스닥", "KOSDAQ"},
 }};
+// The row of a normalised name, or null when it names no index.
+const IndexAlias* find_index_alias(std::string_view normalized);
 
 // The latest quote for a query such as 삼성전자, 카카오 주가, NAVER or 코스피;
 // none when nothing matches or the portal fails (the failure is left in
