@@ -80,34 +80,54 @@ TEST(AccountFileWin, DamagedOrUnsealedFilesReadAsNoAccount) {
   }
 }
 
-// Starts this test program again running only the child test below.
-DWORD run_child(const std::string& mode, const std::string& dir, HANDLE* running = nullptr) {
-  test::ScopedEnv child_mode(kChildMode, mode);
-  test::ScopedEnv child_dir(kChildDir, dir);
-  wchar_t exe[MAX_PATH];
-  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return 1000;
-  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_brief=1 --gtest_filter=AccountFileChild.Run";
-  STARTUPINFOW si{};
-  si.cb = sizeof si;
-  PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(exe, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return 1001;
-  CloseHandle(pi.hThread);
-  if (running != nullptr) {
-    *running = pi.hProcess;
-    return STILL_ACTIVE;
-  }
-  DWORD code = 1002;
-  if (WaitForSingleObject(pi.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
-  CloseHandle(pi.hProcess);
-  return code;
-}
-
 DWORD wait_child(HANDLE process) {
   DWORD code = 1002;
   if (WaitForSingleObject(process, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
   CloseHandle(process);
   return code;
+}
+
+// A copy of this test program where CreateProcessW can start it: Wine
+// cannot start a program from the Unix path it runs this one from.
+const std::wstring& child_program() {
+  static const test::TempDir dir;  // removed at exit, after every child has ended
+  static const std::wstring copy = [] {
+    wchar_t exe[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return std::wstring();
+    std::wstring from(exe, n);
+    // Wine names a program started by its Unix path "unix\..." without the
+    // "\\?\" that makes it a path it can open.
+    if (from.starts_with(L"unix\\")) from = L"\\\\?\\" + from;
+    std::wstring to = to_wide(dir.file("account_child.exe"));
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return std::wstring();
+    return to;
+  }();
+  return copy;
+}
+
+// Starts this test program again running only the child test below; with
+// `running` the process is handed back still running.
+DWORD run_child(const std::string& mode, const std::string& dir, HANDLE* running = nullptr) {
+  test::ScopedEnv child_mode(kChildMode, mode);
+  test::ScopedEnv child_dir(kChildDir, dir);
+  const std::wstring& exe = child_program();
+  if (exe.empty()) return 1000;
+  std::wstring command = L"\"" + exe + L"\" --gtest_brief=1 --gtest_filter=AccountFileChild.Run";
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi{};
+  // Started in its own folder: the test's may be a Unix path it cannot enter.
+  const std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
+  if (!CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &si, &pi)) {
+    return 1001;
+  }
+  CloseHandle(pi.hThread);
+  if (running != nullptr) {
+    *running = pi.hProcess;
+    return STILL_ACTIVE;
+  }
+  return wait_child(pi.hProcess);
 }
 
 // The other process's side; does nothing unless started by run_child.
