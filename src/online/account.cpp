@@ -1,0 +1,181 @@
+#include "online/account.h"
+
+#include <chrono>
+#include <thread>
+
+#include "base/json_strict.h"
+#include "base/secret.h"
+#include "core/config.h"
+#include "endpoints.h"
+#include "online/account_lock.h"
+
+namespace virtak {
+namespace {
+
+// Held only across local file and data-protection calls, so a longer wait
+// means the other process is stuck; giving up then beats hanging a worker.
+constexpr std::chrono::milliseconds kLockWait{10000};
+
+class FileLock {
+ public:
+  explicit FileLock(const AccountFileIo& io) : io_(io), held_(io.lock()) {}
+  ~FileLock() {
+    if (held_) io_.unlock();
+  }
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  const AccountFileIo& io_;
+  bool held_;
+};
+
+}  // namespace
+
+std::optional<Account> parse_account_json(std::string_view text) {
+  std::optional<Json> j = parse_json_strict(text);
+  if (!j || !j->is_object()) return std::nullopt;
+  Account a;
+  bool ok = read_record(*j, {
+                                {"nickname", [&](const Json& v) { return read_string(v, a.nickname); }},
+                                {"user_id", [&](const Json& v) { return read_i64(v, a.user_id); }},
+                                {"access_token", [&](const Json& v) { return read_string(v, a.access_token); }},
+                                {"refresh_token", [&](const Json& v) { return read_string(v, a.refresh_token); }},
+                                {"access_expires_at", [&](const Json& v) { return read_i64(v, a.access_expires_at); }},
+                                {"refresh_expires_at", [&](const Json& v) { return read_i64(v, a.refresh_expires_at); }},
+                                {"connected_at", [&](const Json& v) { return read_i64(v, a.connected_at); }},
+                            });
+  if (!ok) return std::nullopt;
+  return a;
+}
+
+std::string account_to_json(const Account& a) {
+  OrderedJson o;
+  o["nickname"] = a.nickname;
+  o["user_id"] = a.user_id;
+  o["access_token"] = a.access_token;
+  o["refresh_token"] = a.refresh_token;
+  o["access_expires_at"] = a.access_expires_at;
+  o["refresh_expires_at"] = a.refresh_expires_at;
+  o["connected_at"] = a.connected_at;
+  return json_dump_compact(o);
+}
+
+AccountFileIo account_file_io(const std::string& dir) {
+  AccountFileIo io;
+  io.path = join_path(dir, kAccountFileName);
+  // A name per process: the other process's leftovers are never ours to finish.
+  io.temp_path = io.path + "." + std::to_string(current_process_id()) + ".tmp";
+  io.mtime = [](const std::string& path) { return virtak::file_mtime(path); };
+  io.read = [](const std::string& path) { return virtak::read_file(path); };
+  io.write = [](const std::string& path, std::string_view data) { return virtak::write_file(path, data); };
+  io.replace = [](const std::string& from, const std::string& to) {
+    // A scanner may hold the new file for a moment.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      if (virtak::replace_file(from, to)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  };
+  io.remove = [](const std::string& path) { return virtak::remove_file(path); };
+  io.create_dir = [dir] { virtak::create_directories(dir); };
+  io.protect = [](std::string_view plain) { return system_protector().protect(plain); };
+  io.unprotect = [](std::string_view blob) { return system_protector().unprotect(blob); };
+  io.lock = [] { return lock_account_file(kLockWait); };
+  io.unlock = [] { unlock_account_file(); };
+  return io;
+}
+
+AccountStore::AccountStore(AccountFileIo io) : io_(std::move(io)) {}
+
+std::optional<Account> AccountStore::read_file_account() {
+  FileRead r = io_.read(io_.path);
+  if (r.status != ReadStatus::Ok) return std::nullopt;
+  std::optional<std::string> plain = io_.unprotect(r.data);
+  if (!plain) return std::nullopt;
+  return parse_account_json(*plain);
+}
+
+void AccountStore::write_file_locked(const std::optional<Account>& account) {
+  if (!account) {
+    io_.remove(io_.path);
+    return;
+  }
+  io_.create_dir();
+  std::optional<std::string> blob = io_.protect(account_to_json(*account));
+  if (!blob) return;  // never the tokens in the clear
+  if (!io_.write(io_.temp_path, *blob) || !io_.replace(io_.temp_path, io_.path)) io_.remove(io_.temp_path);
+}
+
+std::optional<Account> AccountStore::load() {
+  std::lock_guard guard(mutex_);
+  FileLock lock(io_);
+  // The other process is stuck mid-write: what we know beats waiting.
+  if (!lock.held()) return cache_.account;
+  std::optional<std::int64_t> mtime = io_.mtime(io_.path);
+  if (mtime) {
+    if (cache_.mtime == mtime) return cache_.account;
+    cache_ = {read_file_account(), mtime};
+    return cache_.account;
+  }
+  // No file: keep an account whose own write failed, drop one whose file
+  // has since been deleted.
+  if (!cache_.mtime) return cache_.account;
+  cache_ = {};
+  return std::nullopt;
+}
+
+void AccountStore::save(const std::optional<Account>& account) {
+  std::lock_guard guard(mutex_);
+  FileLock lock(io_);
+  // Without the lock nothing is written: a failed write, which the cache
+  // already bears.
+  if (lock.held()) write_file_locked(account);
+  cache_ = {account, io_.mtime(io_.path)};
+}
+
+std::optional<Account> AccountStore::save_if_unchanged(const Account& from, const Account& refreshed) {
+  std::lock_guard guard(mutex_);
+  FileLock lock(io_);
+  if (!lock.held()) return std::nullopt;
+  // The file itself decides, not the cache: a rewrite within the clock's
+  // resolution keeps the modification time.
+  std::optional<std::int64_t> mtime = io_.mtime(io_.path);
+  std::optional<Account> current = mtime ? read_file_account() : std::nullopt;
+  if (current && *current == from) {
+    write_file_locked(refreshed);
+    cache_ = {refreshed, io_.mtime(io_.path)};
+  } else {
+    cache_ = {std::move(current), mtime};
+  }
+  return cache_.account;
+}
+
+std::optional<std::int64_t> AccountStore::file_mtime() { return io_.mtime(io_.path); }
+
+AccountStore& account_store() {
+  static AccountStore* const store = new AccountStore(account_file_io(config_dir()));
+  return *store;
+}
+
+std::optional<Account> load_account() { return account_store().load(); }
+void save_account(const std::optional<Account>& account) { account_store().save(account); }
+std::optional<std::int64_t> account_file_mtime() { return account_store().file_mtime(); }
+
+void disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base) {
+  std::optional<Account> account = store.load();
+  if (account && !account->access_token.empty()) {
+    // Straight to Kakao with the token as it is; whatever answers, the
+    // account is forgotten here.
+    http("POST", std::string(user_api_base) + "/v1/user/unlink",
+         {{"Authorization", "Bearer " + account->access_token},
+          {"Content-Type", "application/x-www-form-urlencoded"}},
+         {});
+  }
+  store.save(std::nullopt);
+}
+
+void disconnect_kakao() { disconnect_kakao(account_store(), product_http(), endpoints::kKakaoUserApiBase); }
+
+}  // namespace virtak
