@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "update/update_job.h"
@@ -194,6 +195,19 @@ TEST(UpdateJobs, OutcomesAndWorkers) {
   });
   EXPECT_EQ(job->get().index(), 2u);
   EXPECT_EQ(repaints, 3);
+}
+
+TEST(UpdateJobs, WorkerOnItsOwnThread) {
+  // The window reads the job while the worker writes it.
+  auto job = std::make_shared<UpdateJob>();
+  job->set(update_job::Running{});
+  auto repaint = std::make_shared<RepaintHandle>();
+  std::thread worker([job, repaint] {
+    update_check_worker(job, repaint, []() -> UpdateCheckResult { return std::string("x"); });
+  });
+  for (int i = 0; i < 1000 && job->get().index() == 1; ++i) std::this_thread::yield();
+  worker.join();
+  EXPECT_EQ(job->get(), UpdateJobState(update_job::Failed{"x"}));
 }
 
 }  // namespace
