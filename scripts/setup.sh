@@ -16,7 +16,7 @@ packages=(
   wine64 libgnutls30 xvfb xdotool imagemagick xclip x11-utils
   fonts-nanum fonts-dejavu-core
   nlohmann-json3-dev libgtest-dev googletest libstb-dev
-  unicode-data libicu-dev xz-utils ca-certificates openssl
+  unicode-data libicu-dev xz-utils ca-certificates
 )
 missing=()
 for p in "${packages[@]}"; do
