@@ -12,11 +12,13 @@
 #include "core/shared_config.h"
 #include "core/shell_win.h"
 #include "core/window_control_win.h"
+#include "online/evaluate.h"
 #include "search/indexer_win.h"
 #include "search/search.h"
 #include "search/shared_index.h"
 #include "ui/common/fonts_win.h"
 #include "ui/search/search_window_win.h"
+#include "update/updater.h"
 
 namespace virtak {
 
@@ -33,11 +35,12 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   links.shared_config = config;
   links.output = std::make_shared<SearchOutputSlot>();
   RepaintPtr repaint = ctx.repaint_handle();
-  links.query_tx = start_workers(index, config, links.output, repaint);
+  links.query_tx = start_workers(index, config, links.output, repaint, system_online_lookups());
   links.icon_store = std::make_shared<IconStore>();
   links.icon_tx = spawn_icon_loader(links.icon_store, repaint);
   start_shell_thread(reindex, repaint, config);
   spawn_config_watcher(config, reindex, repaint);
+  updater_startup();
   return std::make_unique<SearchWindowApp>(ctx, std::move(links));
 }
 

@@ -12,6 +12,7 @@
 #include "online/exchange_rates.h"
 #include "online/last_error.h"
 #include "online/normalize_name.h"
+#include "online/place_search.h"
 #include "online/query_words.h"
 #include "online/quotes.h"
 #include "search/calc.h"
@@ -157,6 +158,14 @@ OnlineResults evaluate_online(std::string_view query, const Config& config, cons
     result.links.push_back(place_link(q.place_text, place_search_failed));
   }
   return result;
+}
+
+OnlineLookups system_online_lookups() {
+  OnlineLookups lookups;
+  lookups.lookup_quote = [](std::string_view query, std::string_view key) { return lookup_quote(query, key); };
+  lookups.kakao_auth = [](const Config& config) { return kakao_auth(config); };
+  lookups.search_places = [](std::string_view text, const KakaoAuth& auth) { return search_places(text, auth); };
+  return lookups;
 }
 
 }  // namespace virtak

@@ -28,6 +28,9 @@ struct OnlineLookups {
   std::function<std::optional<CurrencyResult>(const CurrencyQuery&)> currency_answer;
 };
 
+// The real services: the data portal, Kakao authorisation and place search.
+OnlineLookups system_online_lookups();
+
 // What the words of a query ask for.
 struct OnlineQuestion {
   std::string_view place_text;  // the query without its place word

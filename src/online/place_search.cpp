@@ -7,30 +7,10 @@
 #include "base/json_strict.h"
 #include "core/shell_open.h"
 #include "endpoints.h"
+#include "online/portal_text.h"
 
 namespace virtak {
 namespace {
-
-// A member as text: strings unchanged, numbers in decimal, anything else
-// empty.
-std::string field_text(const Json& doc, const char* key) {
-  auto it = doc.find(key);
-  if (it == doc.end()) return {};
-  if (it->is_string()) return it->get<std::string>();
-  char buf[64];
-  std::to_chars_result r{};
-  if (it->is_number_unsigned()) {
-    r = std::to_chars(buf, buf + sizeof buf, it->get<std::uint64_t>());
-  } else if (it->is_number_integer()) {
-    r = std::to_chars(buf, buf + sizeof buf, it->get<std::int64_t>());
-  } else if (it->is_number_float()) {
-    r = std::to_chars(buf, buf + sizeof buf, it->get<double>());  // shortest form that reads back
-  } else {
-    return {};
-  }
-  if (r.ec != std::errc()) return {};
-  return std::string(buf, r.ptr);
-}
 
 // A coordinate given as a number or as a text holding a decimal number;
 // only finite values count, so nothing downstream ever sees NaN.
@@ -91,12 +71,12 @@ std::optional<PlaceList> parse_place_documents(std::string_view body, std::strin
     std::optional<double> y = coordinate(doc, "y");
     if (!x || !y) continue;
     PlaceResult p;
-    p.place_name = field_text(doc, "place_name");
-    p.road_address_name = field_text(doc, "road_address_name");
-    p.address_name = field_text(doc, "address_name");
-    p.phone = field_text(doc, "phone");
-    p.category = last_category(field_text(doc, "category_name"));
-    p.link = place_link(field_text(doc, "place_url"), place_text);
+    p.place_name = json_field_text(doc, "place_name");
+    p.road_address_name = json_field_text(doc, "road_address_name");
+    p.address_name = json_field_text(doc, "address_name");
+    p.phone = json_field_text(doc, "phone");
+    p.category = last_category(json_field_text(doc, "category_name"));
+    p.link = place_link(json_field_text(doc, "place_url"), place_text);
     p.y = *y;
     p.x = *x;
     places.push_back(std::move(p));
