@@ -12,10 +12,12 @@
 #include "core/shared_config.h"
 #include "core/shell_win.h"
 #include "core/window_control_win.h"
+#include "online/kakao_auth.h"
 #include "search/indexer_win.h"
 #include "search/search.h"
 #include "search/shared_index.h"
 #include "ui/common/fonts_win.h"
+#include "ui/search/image_loader.h"
 #include "ui/search/search_window_win.h"
 
 namespace virtak {
@@ -38,6 +40,9 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   links.icon_tx = spawn_icon_loader(links.icon_store, repaint);
   start_shell_thread(reindex, repaint, config);
   spawn_config_watcher(config, reindex, repaint);
+  // Until the account's authorisation is built in, map pictures of the Kakao
+  // service have none and show as failed.
+  links.image_loader = start_image_loader(repaint, config, image_loader_io([](const Config&) { return KakaoAuth{}; }));
   return std::make_unique<SearchWindowApp>(ctx, std::move(links));
 }
 
