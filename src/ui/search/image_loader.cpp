@@ -19,10 +19,10 @@ ImageAnswer ImageLoader::request_image(const std::string& key) {
   {
     std::lock_guard lock(results_->mutex);
     if (auto it = results_->answers.find(key); it != results_->answers.end()) {
-      std::optional<RgbaImage> answer = std::move(it->second);
+      ImageAnswer answer{ImageAnswer::State::Failed, {}};
+      if (it->second) answer = {ImageAnswer::State::Ready, std::move(*it->second)};
       results_->answers.erase(it);
-      if (!answer) return {ImageAnswer::State::Failed, {}};
-      return {ImageAnswer::State::Ready, std::move(*answer)};
+      return answer;
     }
   }
   // A loader that is gone leaves the key not ready.
