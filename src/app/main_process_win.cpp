@@ -13,10 +13,12 @@
 #include "core/shell_win.h"
 #include "core/window_control_win.h"
 #include "online/evaluate.h"
+#include "online/kakao_auth.h"
 #include "search/indexer_win.h"
 #include "search/search.h"
 #include "search/shared_index.h"
 #include "ui/common/fonts_win.h"
+#include "ui/search/image_loader.h"
 #include "ui/search/search_window_win.h"
 #include "update/updater.h"
 
@@ -41,6 +43,7 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   start_shell_thread(reindex, repaint, config);
   spawn_config_watcher(config, reindex, repaint);
   updater_startup();
+  links.image_loader = start_image_loader(repaint, config, image_loader_io([](const Config& c) { return kakao_auth(c); }));
   return std::make_unique<SearchWindowApp>(ctx, std::move(links));
 }
 

@@ -17,6 +17,7 @@
 #include "ui/common/fonts_win.h"
 #include "ui/common/gl_texture_win.h"
 #include "ui/search/file_info_win.h"
+#include "ui/search/image_textures.h"
 #include "ui/search/result_action_win.h"
 #include "ui/search/result_list_win.h"
 #include "ui/search/search_theme.h"
@@ -64,7 +65,9 @@ SearchWindowApp::SearchWindowApp(WindowContext& ctx, SearchWindowLinks links)
       shared_config_(std::move(links.shared_config)),
       hwnd_(ctx.hwnd()),
       file_info_(read_file_info, [repaint = ctx.repaint_handle()] { repaint->request(); }),
-      icons_(std::move(links.icon_store), std::move(links.icon_tx), TextureOps{create_rgba_texture, delete_texture}) {
+      icons_(std::move(links.icon_store), std::move(links.icon_tx), TextureOps{create_rgba_texture, delete_texture}),
+      image_loader_(std::move(links.image_loader)),
+      image_textures_(TextureOps{create_rgba_texture, delete_texture}) {
   ImGuiIO& io = ImGui::GetIO();
   // Frames are drawn only on demand, so a blinking caret would stall.
   io.ConfigInputTextCursorBlink = false;
@@ -93,11 +96,16 @@ void SearchWindowApp::activate(const ResultItem& item, bool alternative) {
 void SearchWindowApp::pre_frame(WindowContext& ctx) {
   ctx_ = &ctx;
   release_uploaded_font_pixels();
+  // The last frame, which may have drawn them, is on screen by now.
+  image_textures_.release_retired();
   SearchSignals signals{SUMMON_COUNT.load(), CONFIG_GENERATION.load(), ctx.close_requested()};
   if (search_.poll(signals, *this)) file_info_.clear();
 }
 
-void SearchWindowApp::on_exit(WindowContext&) { icons_.release_all(); }
+void SearchWindowApp::on_exit(WindowContext&) {
+  icons_.release_all();
+  image_textures_.release_all();
+}
 
 void SearchWindowApp::on_dpi_changed(WindowContext& ctx) {
   setup_fonts(ctx);
@@ -224,7 +232,11 @@ void SearchWindowApp::frame(WindowContext& ctx) {
       draw_result_icon(icons_, list, palette, it, rect);
     };
     sources.file_info = [&](const std::string& path) { return file_info_.get(path); };
-    sources.image = preview_image_;
+    sources.image = [&](const std::string& key) {
+      const TextureCache::Found found = texture_cache_get(image_textures_, image_loader_, key);
+      return PreviewImage{found.state == TextureCache::State::Ready ? found.texture : ImTextureID{},
+                          found.state == TextureCache::State::Failed};
+    };
     draw_preview_pane(sources, dl, PreviewRect{list_right, list_top, right, bottom}, item, palette);
   }
 }

@@ -14,6 +14,7 @@
 #include "ui/common/window_runner_win.h"
 #include "ui/search/file_info.h"
 #include "ui/search/icon_textures.h"
+#include "ui/search/image_loader.h"
 #include "ui/search/preview_pane.h"
 #include "ui/search/search_controller.h"
 
@@ -27,6 +28,7 @@ struct SearchWindowLinks {
   SharedConfigPtr shared_config;
   IconStorePtr icon_store;
   Sender<IconRequest> icon_tx;
+  ImageLoader image_loader;
 };
 
 // The window's state for the life of the process; the runner owns it.
@@ -64,9 +66,10 @@ class SearchWindowApp : public WindowApp, public SearchHost {
   // on every summon.
   FileInfoStore file_info_;
   IconTextures icons_;
-  // The preview's map images by key; unset until a texture cache provides
-  // them (the map then shows that it is loading).
-  std::function<PreviewImage(const std::string& key)> preview_image_;
+  // The preview's map pictures: fetched by the loader's threads, turned into
+  // textures here.
+  ImageLoader image_loader_;
+  TextureCache image_textures_;
   bool field_active_ = false;
   bool clear_field_ = false;  // handed to the field's callback
 };

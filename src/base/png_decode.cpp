@@ -1,0 +1,130 @@
+#include "base/png_decode.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace virtak {
+namespace {
+
+// No single buffer of a picture within the size limit comes near this, 16-bit
+// samples and filter bytes included; a deflate stream that inflates past its
+// declared size would otherwise grow its buffer to gigabytes.
+constexpr std::size_t kMaxDecodeAllocation = 2 * kMaxPngRgbaBytes + 32 * 1024 * 1024;
+
+void* capped_malloc(std::size_t size) { return size > kMaxDecodeAllocation ? nullptr : std::malloc(size); }
+void* capped_realloc(void* p, std::size_t size) {
+  return size > kMaxDecodeAllocation ? nullptr : std::realloc(p, size);
+}
+
+}  // namespace
+}  // namespace virtak
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_MALLOC(size) ::virtak::capped_malloc(size)
+#define STBI_REALLOC(p, size) ::virtak::capped_realloc(p, size)
+#define STBI_FREE(p) std::free(p)
+#include <stb/stb_image.h>
+
+namespace virtak {
+namespace {
+
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::uint32_t read_be32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+// The width and height the first chunk declares; none when the bytes do not
+// begin like a PNG.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> declared_size(std::string_view bytes) {
+  if (bytes.size() < 24) return std::nullopt;
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (std::memcmp(b, kSignature, sizeof kSignature) != 0 || std::memcmp(b + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  return std::pair{read_be32(b + 16), read_be32(b + 20)};
+}
+
+struct StbFree {
+  void operator()(stbi_uc* p) const { stbi_image_free(p); }
+};
+
+}  // namespace
+
+namespace {
+
+// Widens `line`, `step` bytes a pixel, onto the end of `out`.
+template <std::size_t step, class Pixel>
+void widen(std::span<const std::uint8_t> line, std::vector<std::uint8_t>& out, Pixel pixel) {
+  const std::size_t count = line.size() / step;
+  std::size_t at = out.size();
+  out.resize(at + count * 4);
+  for (std::size_t i = 0; i < count; ++i, at += 4) pixel(&line[i * step], &out[at]);
+}
+
+}  // namespace
+
+void gray_to_rgba(std::span<const std::uint8_t> line, std::vector<std::uint8_t>& out) {
+  widen<1>(line, out, [](const std::uint8_t* s, std::uint8_t* d) { d[0] = d[1] = d[2] = s[0], d[3] = 255; });
+}
+
+void gray_alpha_to_rgba(std::span<const std::uint8_t> line, std::vector<std::uint8_t>& out) {
+  widen<2>(line, out, [](const std::uint8_t* s, std::uint8_t* d) { d[0] = d[1] = d[2] = s[0], d[3] = s[1]; });
+}
+
+void rgb_to_rgba(std::span<const std::uint8_t> line, std::vector<std::uint8_t>& out) {
+  widen<3>(line, out, [](const std::uint8_t* s, std::uint8_t* d) { d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255; });
+}
+
+std::optional<RgbaImage> decode_png_rgba(std::string_view bytes) {
+  const auto size = declared_size(bytes);
+  if (!size || std::uint64_t{size->first} * size->second * 4 > kMaxPngRgbaBytes) return std::nullopt;
+  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
+
+  int width = 0, height = 0, channels = 0;
+  // Asking for the file's own channels keeps grey and RGB lines apart for the
+  // conversions below.
+  std::unique_ptr<stbi_uc, StbFree> decoded(stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                                                  static_cast<int>(bytes.size()), &width, &height,
+                                                                  &channels, 0));
+  if (!decoded || width <= 0 || height <= 0) return std::nullopt;
+  if (static_cast<std::uint32_t>(width) != size->first || static_cast<std::uint32_t>(height) != size->second) {
+    return std::nullopt;
+  }
+
+  const std::size_t w = static_cast<std::size_t>(width), h = static_cast<std::size_t>(height);
+  const std::size_t line_bytes = w * static_cast<std::size_t>(channels);
+  RgbaImage image;
+  image.width = size->first;
+  image.height = size->second;
+  image.pixels.reserve(w * h * 4);
+  for (std::size_t y = 0; y < h; ++y) {
+    const std::span<const std::uint8_t> line(decoded.get() + y * line_bytes, line_bytes);
+    switch (channels) {
+      case 1:
+        gray_to_rgba(line, image.pixels);
+        break;
+      case 2:
+        gray_alpha_to_rgba(line, image.pixels);
+        break;
+      case 3:
+        rgb_to_rgba(line, image.pixels);
+        break;
+      case 4:
+        image.pixels.insert(image.pixels.end(), line.begin(), line.end());
+        break;
+      default:
+        return std::nullopt;
+    }
+  }
+  if (image.pixels.size() != w * h * 4) return std::nullopt;
+  return image;
+}
+
+}  // namespace virtak
