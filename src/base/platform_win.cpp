@@ -63,10 +63,10 @@ FileRead read_file(const std::string& path) {
   return r;
 }
 
-bool write_file(const std::string& path, std::string_view data) {
-  HANDLE h = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+namespace {
+
+// Writes everything and closes the handle; false when either failed.
+bool write_all_and_close(HANDLE h, std::string_view data) {
   size_t done = 0;
   bool ok = true;
   while (done < data.size()) {
@@ -79,6 +79,15 @@ bool write_file(const std::string& path, std::string_view data) {
   }
   if (!CloseHandle(h)) ok = false;
   return ok;
+}
+
+}  // namespace
+
+bool write_file(const std::string& path, std::string_view data) {
+  HANDLE h = CreateFileW(to_wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  return write_all_and_close(h, data);
 }
 
 bool replace_file(const std::string& from, const std::string& to) {
@@ -116,18 +125,7 @@ bool append_file(const std::string& path, std::string_view data) {
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < data.size()) {
-    DWORD put = 0;
-    if (!WriteFile(h, data.data() + done, static_cast<DWORD>(data.size() - done), &put, nullptr) || put == 0) {
-      ok = false;
-      break;
-    }
-    done += put;
-  }
-  if (!CloseHandle(h)) ok = false;
-  return ok;
+  return write_all_and_close(h, data);
 }
 
 std::optional<std::uint64_t> file_size(const std::string& path) {

@@ -1,7 +1,5 @@
 #include "core/config.h"
 
-#include <chrono>
-#include <thread>
 
 #include "base/encoding.h"
 #include "endpoints.h"
@@ -208,19 +206,7 @@ Config load_config() {
 void save_config(const Config& c) {
   const std::string dir = config_dir();
   create_directories(dir);
-  const std::string path = join_path(dir, "config.json");
-  // A name per process keeps two processes saving at once from sharing one file.
-  const std::string tmp = path + "." + std::to_string(current_process_id()) + ".tmp";
-  if (!write_file(tmp, config_to_json(c))) {
-    remove_file(tmp);
-    return;
-  }
-  // A reader or a scanner may hold the file for a moment.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (replace_file(tmp, path)) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  remove_file(tmp);
+  write_file_replacing(join_path(dir, "config.json"), config_to_json(c));
 }
 
 std::string web_search_url(const Config& c, std::string_view query) {

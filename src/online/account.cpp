@@ -1,7 +1,6 @@
 #include "online/account.h"
 
 #include <chrono>
-#include <thread>
 
 #include "base/json_strict.h"
 #include "base/secret.h"
@@ -70,14 +69,7 @@ AccountFileIo account_file_io(const std::string& dir) {
   io.mtime = [](const std::string& path) { return virtak::file_mtime(path); };
   io.read = [](const std::string& path) { return virtak::read_file(path); };
   io.write = [](const std::string& path, std::string_view data) { return virtak::write_file(path, data); };
-  io.replace = [](const std::string& from, const std::string& to) {
-    // A scanner may hold the new file for a moment.
-    for (int attempt = 0; attempt < 20; ++attempt) {
-      if (virtak::replace_file(from, to)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  };
+  io.replace = [](const std::string& from, const std::string& to) { return replace_file_retrying(from, to); };
   io.remove = [](const std::string& path) { return virtak::remove_file(path); };
   io.create_dir = [dir] { virtak::create_directories(dir); };
   io.protect = [](std::string_view plain) { return system_protector().protect(plain); };

@@ -1,9 +1,6 @@
 #include "update/update_info.h"
 
-#include <atomic>
 #include <charconv>
-#include <chrono>
-#include <thread>
 
 #include "base/json_strict.h"
 #include "base/platform.h"
@@ -87,22 +84,7 @@ UpdateInfo load_update_info() {
 
 void save_update_info(const UpdateInfo& info) {
   create_directories(config_dir());
-  const std::string path = update_info_path();
-  // Both processes and two threads of the main one save this file: each
-  // writer gets a temporary name of its own.
-  static std::atomic<std::uint32_t> serial{0};
-  const std::string tmp =
-      path + "." + std::to_string(current_process_id()) + "." + std::to_string(serial.fetch_add(1)) + ".tmp";
-  if (!write_file(tmp, update_info_to_json(info))) {
-    remove_file(tmp);
-    return;
-  }
-  // A reader or a scanner may hold the file for a moment.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (replace_file(tmp, path)) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  remove_file(tmp);
+  write_file_replacing(update_info_path(), update_info_to_json(info));
 }
 
 }  // namespace virtak
