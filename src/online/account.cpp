@@ -89,15 +89,14 @@ std::optional<Account> AccountStore::read_file_account() {
   return parse_account_json(*plain);
 }
 
-void AccountStore::write_file_locked(const std::optional<Account>& account) {
-  if (!account) {
-    io_.remove(io_.path);
-    return;
-  }
+bool AccountStore::write_file_locked(const std::optional<Account>& account) {
+  if (!account) return io_.remove(io_.path) || !io_.mtime(io_.path);
   io_.create_dir();
   std::optional<std::string> blob = io_.protect(account_to_json(*account));
-  if (!blob) return;  // never the tokens in the clear
-  if (!io_.write(io_.temp_path, *blob) || !io_.replace(io_.temp_path, io_.path)) io_.remove(io_.temp_path);
+  if (!blob) return false;  // never the tokens in the clear
+  if (io_.write(io_.temp_path, *blob) && io_.replace(io_.temp_path, io_.path)) return true;
+  io_.remove(io_.temp_path);
+  return false;
 }
 
 std::optional<Account> AccountStore::load() {
@@ -118,13 +117,14 @@ std::optional<Account> AccountStore::load() {
   return std::nullopt;
 }
 
-void AccountStore::save(const std::optional<Account>& account) {
+bool AccountStore::save(const std::optional<Account>& account) {
   std::lock_guard guard(mutex_);
   FileLock lock(io_);
   // Without the lock nothing is written: a failed write, which the cache
   // already bears.
-  if (lock.held()) write_file_locked(account);
+  const bool written = lock.held() && write_file_locked(account);
   cache_ = {account, io_.mtime(io_.path)};
+  return written;
 }
 
 std::optional<Account> AccountStore::save_if_unchanged(const Account& from, const Account& refreshed) {
@@ -152,7 +152,7 @@ AccountStore& account_store() {
 }
 
 std::optional<Account> load_account() { return account_store().load(); }
-void save_account(const std::optional<Account>& account) { account_store().save(account); }
+bool save_account(const std::optional<Account>& account) { return account_store().save(account); }
 std::optional<std::int64_t> account_file_mtime() { return account_store().file_mtime(); }
 
 void disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base) {

@@ -68,7 +68,8 @@ class AccountStore {
   std::optional<Account> load();
   // With an account writes the file, with none deletes it; the cache follows
   // either way. Failures are silent.
-  void save(const std::optional<Account>& account);
+  // False when the file could not be written (or removed).
+  bool save(const std::optional<Account>& account);
   // Writes `refreshed` only while the file still holds `from`, so a refresh
   // never overwrites a newer connection or brings back a disconnected
   // account. Answers what the file holds afterwards (none when it could
@@ -83,7 +84,7 @@ class AccountStore {
   };
   // Reads, unseals and parses the file; none on any failure.
   std::optional<Account> read_file_account();
-  void write_file_locked(const std::optional<Account>& account);
+  bool write_file_locked(const std::optional<Account>& account);
 
   AccountFileIo io_;
   std::mutex mutex_;
@@ -95,7 +96,8 @@ class AccountStore {
 AccountStore& account_store();
 
 std::optional<Account> load_account();
-void save_account(const std::optional<Account>& account);
+// False when the file could not be written (or removed).
+bool save_account(const std::optional<Account>& account);
 std::optional<std::int64_t> account_file_mtime();
 
 // Asks Kakao to unlink the account (when it has a token; the answer is

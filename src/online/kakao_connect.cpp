@@ -163,7 +163,7 @@ ConnectResult connect_kakao_account(const SharedConnectStatus& status, const Con
     send_callback_page(browser, false, *error);
     return Failed{*error};
   }
-  std::optional<ConnectedAccount> account = io.account.parse_token_response(std::get<Json>(answer));
+  std::optional<Account> account = io.account.parse_token_response(std::get<Json>(answer));
   if (!account) {
     send_callback_page(browser, false, kNoToken);
     return Failed{std::string(kNoToken)};
@@ -206,5 +206,13 @@ bool kakao_login_available(const ConnectSettings& settings) {
 }
 
 bool kakao_login_available() { return kakao_login_available(build_connect_settings()); }
+
+AccountIo kakao_account_io() {
+  AccountIo io;
+  io.relay_post_json = [](std::string_view path, const Json& body) { return relay_post_json(path, body); };
+  io.parse_token_response = [](const Json& answer) { return parse_token_response(answer, std::nullopt); };
+  io.save_account = [](const Account& account) { return save_account(account); };
+  return io;
+}
 
 }  // namespace virtak

@@ -15,6 +15,7 @@
 
 #include "base/http.h"
 #include "base/json_strict.h"
+#include "online/account.h"
 
 namespace virtak {
 
@@ -88,18 +89,6 @@ class SharedConnectStatus {
 using ConnectStatusPtr = std::shared_ptr<SharedConnectStatus>;
 inline ConnectStatusPtr make_connect_status() { return std::make_shared<SharedConnectStatus>(); }
 
-// What a connection learns about the account: the stored account's fields.
-struct ConnectedAccount {
-  std::string nickname;
-  std::int64_t user_id = 0;
-  std::string access_token;
-  std::string refresh_token;
-  std::int64_t access_expires_at = 0;
-  std::int64_t refresh_expires_at = 0;  // 0: no expiry known
-  std::int64_t connected_at = 0;
-  bool operator==(const ConnectedAccount&) const = default;
-};
-
 // The build's sign-in settings.
 struct ConnectSettings {
   std::string client_id;                  // as built, blanks allowed around it
@@ -135,9 +124,9 @@ struct AccountIo {
   std::function<std::variant<Json, std::string>(std::string_view path, const Json& body)> relay_post_json;
   // A token answer read into an account without a previous one; none when it
   // carries no access token.
-  std::function<std::optional<ConnectedAccount>(const Json& answer)> parse_token_response;
+  std::function<std::optional<Account>(const Json& answer)> parse_token_response;
   // Stores the account; false when it could not be written.
-  std::function<bool(const ConnectedAccount& account)> save_account;
+  std::function<bool(const Account& account)> save_account;
 };
 
 // Everything a connection needs from outside; replaced by fakes in tests.
@@ -190,11 +179,12 @@ bool kakao_login_available(const ConnectSettings& settings);
 bool kakao_login_available();
 
 // The stored account's refresh token has a known expiry that has passed, so
-// only a new sign-in can renew it. `Account` is any record with
-// `refresh_expires_at`.
-template <class Account>
-bool account_needs_reconnect(const std::optional<Account>& account, std::int64_t now) {
+// only a new sign-in can renew it.
+inline bool account_needs_reconnect(const std::optional<Account>& account, std::int64_t now) {
   return account && account->refresh_expires_at > 0 && account->refresh_expires_at <= now;
 }
+
+// The account file and the relay of this build.
+AccountIo kakao_account_io();
 
 }  // namespace virtak

@@ -74,10 +74,10 @@ class ConnectTest : public ::testing::Test {
       log("relay " + std::string(path) + " " + body.dump());
       return relay_answer;
     };
-    io.account.parse_token_response = [this](const Json& answer) -> std::optional<ConnectedAccount> {
+    io.account.parse_token_response = [this](const Json& answer) -> std::optional<Account> {
       log("parse");
       if (!answer.is_object() || !answer.contains("access_token")) return std::nullopt;
-      ConnectedAccount a;
+      Account a;
       a.access_token = answer["access_token"];
       a.refresh_token = "r";
       a.access_expires_at = 1000;
@@ -90,7 +90,7 @@ class ConnectTest : public ::testing::Test {
           " [" + std::string(body) + "]");
       return profile;
     };
-    io.account.save_account = [this](const ConnectedAccount& a) {
+    io.account.save_account = [this](const Account& a) {
       log("save");
       saved = a;
       return save_ok;
@@ -126,7 +126,7 @@ class ConnectTest : public ::testing::Test {
   std::deque<FakeConnection*> v4_queue, v6_queue;
   std::variant<Json, std::string> relay_answer = Json{{"access_token", "tok"}};
   HttpResult profile = HttpResponse{200, R"({"id":42,"kakao_account":{"profile":{"nickname":"홍길동"}}})"};
-  std::optional<ConnectedAccount> saved;
+  std::optional<Account> saved;
 };
 
 TEST_F(ConnectTest, SignsInStepByStep) {
@@ -160,7 +160,7 @@ TEST_F(ConnectTest, SignsInStepByStep) {
   EXPECT_TRUE(favicon.closed);
   EXPECT_EQ(back.written, callback_page_reply(true, "홍길동 님의 계정으로 장소 검색과 지도를 사용할 수 있습니다."));
   EXPECT_TRUE(back.closed);
-  ConnectedAccount want_account{"홍길동", 42, "tok", "r", 1000, 2000, 1700000000};
+  Account want_account{"홍길동", 42, "tok", "r", 1000, 2000, 1700000000};
   EXPECT_EQ(saved, want_account);
 }
 
@@ -311,17 +311,16 @@ TEST(KakaoConnect, LoginAvailableAndReconnect) {
   EXPECT_FALSE(kakao_login_available(ConnectSettings{"  ", "https://r", "", ""}));
   EXPECT_FALSE(kakao_login_available(ConnectSettings{"id", std::nullopt, "", ""}));
 
-  struct Stored {
-    std::int64_t refresh_expires_at = 0;
+  auto stored = [](std::int64_t refresh_expires_at) {
+    return std::optional<Account>(Account{.refresh_expires_at = refresh_expires_at});
   };
   const std::int64_t now = 1000;
-  EXPECT_FALSE(account_needs_reconnect(std::optional<Stored>(), now));
-  EXPECT_FALSE(account_needs_reconnect(std::optional<Stored>(Stored{0}), now));  // no known expiry
-  EXPECT_TRUE(account_needs_reconnect(std::optional<Stored>(Stored{1000}), now));
-  EXPECT_FALSE(account_needs_reconnect(std::optional<Stored>(Stored{-5}), now));
-  EXPECT_FALSE(account_needs_reconnect(std::optional<Stored>(Stored{1001}), now));
-  EXPECT_TRUE(
-      account_needs_reconnect(std::optional<ConnectedAccount>(ConnectedAccount{.refresh_expires_at = 999}), now));
+  EXPECT_FALSE(account_needs_reconnect(std::nullopt, now));
+  EXPECT_FALSE(account_needs_reconnect(stored(0), now));  // no known expiry
+  EXPECT_TRUE(account_needs_reconnect(stored(1000), now));
+  EXPECT_TRUE(account_needs_reconnect(stored(999), now));
+  EXPECT_FALSE(account_needs_reconnect(stored(-5), now));
+  EXPECT_FALSE(account_needs_reconnect(stored(1001), now));
 }
 
 }  // namespace

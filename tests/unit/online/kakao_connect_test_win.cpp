@@ -96,12 +96,12 @@ class KakaoConnectWin : public ::testing::Test {
                                relayed = std::string(path) + " " + body.dump();
                                return Json{{"access_token", "tok"}};
                              },
-                             [](const Json& answer) -> std::optional<ConnectedAccount> {
-                               ConnectedAccount a;
+                             [](const Json& answer) -> std::optional<Account> {
+                               Account a;
                                a.access_token = answer.value("access_token", "");
                                return a;
                              },
-                             [](const ConnectedAccount& a) { return a.access_token == "tok"; }});
+                             [](const Account& a) { return a.access_token == "tok"; }});
     io.settings = {"abcdef0123456789abcdef0123456789", "https://relay.test", "https://auth.test", "https://user.test"};
     io.http_request = [](std::string_view, std::string_view, const HttpHeaders&, std::string_view) -> HttpResult {
       return HttpResponse{200, R"({"id":1,"properties":{"nickname":"테스트"}})"};
