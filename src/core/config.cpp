@@ -180,7 +180,9 @@ std::string config_to_json(const Config& c, const SecretProtector& secrets) {
   return json_dump_indented(j);
 }
 
-Config load_config() {
+Config load_config() { return try_load_config().value_or(default_config()); }
+
+std::optional<Config> try_load_config() {
   const std::string path = config_path();
   if (!path_exists(path)) {
     // One-time copy from the product's earlier name, only under APPDATA.
@@ -195,7 +197,7 @@ Config load_config() {
   FileRead r = read_file(path);
   if (r.status == ReadStatus::Failed) {
     // Locked by another process or a scanner: never overwrite the user's file.
-    return default_config();
+    return std::nullopt;
   }
   if (r.status == ReadStatus::NotFound || !is_valid_utf8(r.data)) {
     Config c = default_config();
@@ -205,7 +207,9 @@ Config load_config() {
   return parse_config(r.data, default_config()).value_or(default_config());
 }
 
-void save_config(const Config& c) {
+namespace {
+
+bool save_config_attempts(const Config& c, int attempts) {
   const std::string dir = config_dir();
   create_directories(dir);
   const std::string path = join_path(dir, "config.json");
@@ -213,15 +217,22 @@ void save_config(const Config& c) {
   const std::string tmp = path + "." + std::to_string(current_process_id()) + ".tmp";
   if (!write_file(tmp, config_to_json(c))) {
     remove_file(tmp);
-    return;
+    return false;
   }
   // A reader or a scanner may hold the file for a moment.
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    if (replace_file(tmp, path)) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (replace_file(tmp, path)) return true;
   }
   remove_file(tmp);
+  return false;
 }
+
+}  // namespace
+
+void save_config(const Config& c) { save_config_attempts(c, 20); }
+
+bool try_save_config(const Config& c) { return save_config_attempts(c, 1); }
 
 std::string web_search_url(const Config& c, std::string_view query) {
   std::string encoded = form_encode(query);
