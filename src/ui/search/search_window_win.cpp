@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include "base/platform.h"
 #include "core/appearance_win.h"
 #include "core/autostart_win.h"
 #include "core/config.h"
@@ -275,7 +276,8 @@ void apply_search_window_theme(SearchWindowApp& app) {
 namespace {
 
 std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const SharedIndexPtr& index,
-                                                    const SharedConfigPtr& config, const Sender<Signal>& reindex) {
+                                                    const SharedConfigPtr& config, const Sender<Signal>& reindex,
+                                                    std::optional<std::int64_t> config_mtime) {
   setup_fonts(ctx);
   set_search_hwnd(ctx.hwnd());
   auto output = std::make_shared<SearchOutputSlot>();
@@ -285,7 +287,7 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   Sender<IconRequest> icon_tx = spawn_icon_loader(icon_store, repaint);
   // The search worker runs before the shell thread registers the hot key.
   start_shell_thread(reindex, repaint, config);
-  spawn_config_watcher(config, reindex, repaint);
+  spawn_config_watcher(config, reindex, repaint, config_mtime);
   auto app = std::make_unique<SearchWindowApp>(ctx, std::move(query_tx), std::move(output), config,
                                                std::move(icon_store), std::move(icon_tx));
   apply_search_window_theme(*app);
@@ -295,6 +297,8 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
 }  // namespace
 
 bool run_search_window() {
+  // Taken before the read, so the watcher applies a change saved meanwhile.
+  const std::optional<std::int64_t> config_mtime = file_mtime(config_path());
   auto config = std::make_shared<SharedConfig>(load_config());
   set_autostart(config->read([](const Config& c) { return c.launch_at_startup; }));
   auto index = std::make_shared<SharedIndex>();
@@ -314,7 +318,9 @@ bool run_search_window() {
   options.always_on_top = true;
   // Made up front so every thread started during creation can hold it.
   options.repaint = std::make_shared<RepaintHandle>();
-  return run_window(options, [&](WindowContext& ctx) { return create_search_window_app(ctx, index, config, reindex); });
+  return run_window(options, [&](WindowContext& ctx) {
+    return create_search_window_app(ctx, index, config, reindex, config_mtime);
+  });
 }
 
 }  // namespace virtak
