@@ -58,10 +58,10 @@ void take_foreground(HWND hwnd) {
   if (attached) AttachThreadInput(self, other, FALSE);
 }
 
-void post_to_shell(UINT msg, WPARAM wparam, bool* found = nullptr) {
+// True when the shell window was found and the message is in its queue.
+bool post_to_shell(UINT msg, WPARAM wparam) {
   HWND hwnd = FindWindowW(kShellClass, nullptr);
-  if (found != nullptr) *found = hwnd != nullptr;
-  if (hwnd != nullptr) PostMessageW(hwnd, msg, wparam, 0);
+  return hwnd != nullptr && PostMessageW(hwnd, msg, wparam, 0) != 0;
 }
 
 }  // namespace
@@ -129,11 +129,9 @@ void open_settings() {
 
 void request_quit() { post_to_shell(WM_COMMAND, ID_QUIT); }
 
-bool request_reindex() {
-  bool found = false;
-  post_to_shell(WM_REINDEX, 0, &found);
-  return found;
-}
+// Success only when the request really went out: a window that vanished
+// between the lookup and the post, or a full queue, is not a re-index.
+bool request_reindex() { return post_to_shell(WM_REINDEX, 0); }
 
 void enter_background_mode() { SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN); }
 
