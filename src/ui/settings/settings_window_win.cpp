@@ -27,6 +27,7 @@ namespace virtak {
 namespace {
 
 constexpr wchar_t kSettingsLock[] = L"Local\\Virtak_Settings_Mutex";
+constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
 // How long a second start waits for the first one's window to appear.
 constexpr DWORD kWaitForWindowMs = 10000;
 
@@ -62,7 +63,8 @@ class SettingsLock {
     }
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < kWaitForWindowMs) {
-      if (focus_settings_window()) return;
+      // Only once it shows: the first frame is drawn before that.
+      if (window_shown() && focus_settings_window()) return;
       const DWORD wait = WaitForSingleObject(handle_, 100);
       if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
         owned_ = !focus_settings_window();
@@ -81,6 +83,11 @@ class SettingsLock {
   bool owned() const { return owned_; }
 
  private:
+  static bool window_shown() {
+    HWND hwnd = FindWindowW(nullptr, kSettingsTitle);
+    return hwnd != nullptr && IsWindowVisible(hwnd);
+  }
+
   HANDLE handle_ = nullptr;
   bool owned_ = false;
 };
