@@ -39,8 +39,7 @@ void draw_text(ImDrawList* dl, float size, bool semibold, Rgba8 colour, std::str
               wrap_width);
 }
 
-void label(const SettingsUi& ui, std::string_view text, float size, Rgba8 colour, float wrap_width, bool semibold) {
-  (void)ui;
+void label(const SettingsUi&, std::string_view text, float size, Rgba8 colour, float wrap_width, bool semibold) {
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const ImVec2 extent = text_size(size, semibold, text, wrap_width);
   draw_text(ImGui::GetWindowDrawList(), size, semibold, colour, text, at, wrap_width);
