@@ -1,9 +1,12 @@
 #include "app/main_process_win.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/channel.h"
+#include "base/platform.h"
 #include "base/repaint.h"
 #include "core/autostart_win.h"
 #include "core/config.h"
@@ -30,7 +33,8 @@ namespace {
 // starts is fixed: the search worker runs before the shell thread registers
 // the hot key, and every thread gets the window's repaint handle.
 std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const SharedIndexPtr& index,
-                                                    const SharedConfigPtr& config, const Sender<Signal>& reindex) {
+                                                    const SharedConfigPtr& config, const Sender<Signal>& reindex,
+                                                    std::optional<std::int64_t> config_mtime) {
   setup_fonts(ctx);
   set_search_hwnd(ctx.hwnd());
   SearchWindowLinks links;
@@ -41,7 +45,7 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   links.icon_store = std::make_shared<IconStore>();
   links.icon_tx = spawn_icon_loader(links.icon_store, repaint);
   start_shell_thread(reindex, repaint, config);
-  spawn_config_watcher(config, reindex, repaint);
+  spawn_config_watcher(config, reindex, repaint, config_mtime);
   updater_startup();
   links.image_loader = start_image_loader(repaint, config, image_loader_io([](const Config& c) { return kakao_auth(c); }));
   return std::make_unique<SearchWindowApp>(ctx, std::move(links));
@@ -50,6 +54,8 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
 }  // namespace
 
 bool run_search_window() {
+  // Taken before the read, so the watcher applies a change saved meanwhile.
+  const std::optional<std::int64_t> config_mtime = file_mtime(config_path());
   auto config = std::make_shared<SharedConfig>(load_config());
   set_autostart(config->read([](const Config& c) { return c.launch_at_startup; }));
   auto index = std::make_shared<SharedIndex>();
@@ -58,7 +64,9 @@ bool run_search_window() {
 
   // Made up front so every thread started during creation can hold it.
   const WindowOptions options = search_window_options(std::make_shared<RepaintHandle>());
-  return run_window(options, [&](WindowContext& ctx) { return create_search_window_app(ctx, index, config, reindex); });
+  return run_window(options, [&](WindowContext& ctx) {
+    return create_search_window_app(ctx, index, config, reindex, config_mtime);
+  });
 }
 
 }  // namespace virtak

@@ -27,13 +27,14 @@ FileRead read_file(const std::string& path);
 bool write_file(const std::string& path, std::string_view data);
 // Atomically replaces `to` with `from`.
 bool replace_file(const std::string& from, const std::string& to);
-// replace_file retried for about a second while a reader or a scanner holds
-// either file for a moment.
-bool replace_file_retrying(const std::string& from, const std::string& to);
-// Replaces the file at `path` with `data` through a temporary file of this
-// process and thread and a rename, so that a reader never sees it half
-// written. False, with no temporary file left behind, when it failed.
-bool write_file_replacing(const std::string& path, std::string_view data);
+// replace_file tried `attempts` times 50 ms apart (about a second by
+// default) while a reader or a scanner holds either file for a moment.
+bool replace_file_retrying(const std::string& from, const std::string& to, int attempts = 20);
+// Replaces the file at `path` with `data` through a temporary file of its
+// own and a rename (tried as replace_file_retrying does), so that a reader
+// never sees it half written. False, with no temporary file left behind,
+// when it failed. One attempt never waits.
+bool write_file_replacing(const std::string& path, std::string_view data, int rename_attempts = 20);
 bool path_exists(const std::string& path);
 bool create_directories(const std::string& path);
 bool copy_file(const std::string& from, const std::string& to);

@@ -72,8 +72,15 @@ std::string config_to_json(const Config& c, const SecretProtector& secrets = sys
 // Never fails: a missing or undecodable file is replaced by the defaults, an
 // unparsable or unopenable one is left alone and the defaults are used.
 Config load_config();
+// The same, except that a file that exists but cannot be opened (another
+// process holds it) gives none, so the caller can try again later instead of
+// working on defaults.
+std::optional<Config> try_load_config();
 // Failures are silent.
 void save_config(const Config& c);
+// One attempt that never waits: false when the file could not be replaced
+// (e.g. a reader holds it), so the caller can try again later.
+bool try_save_config(const Config& c);
 
 std::string web_search_url(const Config& c, std::string_view query);
 

@@ -40,12 +40,12 @@ ConfigWatcherIo system_watcher_io() {
 }  // namespace
 
 ConfigWatcher::ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint,
-                             ConfigWatcherIo io)
-    : config_(std::move(config)), reindex_(std::move(reindex)), repaint_(std::move(repaint)), io_(std::move(io)) {
-  // A change made between the start's load and now goes unnoticed until the
-  // file moves again.
-  last_mtime_ = io_.mtime();
-}
+                             ConfigWatcherIo io, std::optional<std::int64_t> loaded_mtime)
+    : config_(std::move(config)),
+      reindex_(std::move(reindex)),
+      repaint_(std::move(repaint)),
+      io_(std::move(io)),
+      last_mtime_(loaded_mtime) {}
 
 bool ConfigWatcher::poll() {
   std::optional<std::int64_t> now = io_.mtime();
@@ -74,9 +74,12 @@ void ConfigWatcher::run() {
   }
 }
 
-void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint) {
-  spawn_detached([config = std::move(config), reindex = std::move(reindex), repaint = std::move(repaint)]() mutable {
-    ConfigWatcher(std::move(config), std::move(reindex), std::move(repaint), system_watcher_io()).run();
+void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint,
+                          std::optional<std::int64_t> loaded_mtime) {
+  spawn_detached([config = std::move(config), reindex = std::move(reindex), repaint = std::move(repaint),
+                  loaded_mtime]() mutable {
+    ConfigWatcher(std::move(config), std::move(reindex), std::move(repaint), system_watcher_io(), loaded_mtime)
+        .run();
   });
 }
 

@@ -31,7 +31,10 @@ struct ConfigWatcherIo {
 
 class ConfigWatcher {
  public:
-  ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint, ConfigWatcherIo io);
+  // `loaded_mtime`: the file's modification time taken just before the
+  // running settings were read, so a change saved after that read is applied.
+  ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint, ConfigWatcherIo io,
+                std::optional<std::int64_t> loaded_mtime);
   // One poll (without the pause); true when the record was replaced.
   bool poll();
   // Pauses 800 ms between polls, for ever.
@@ -45,7 +48,8 @@ class ConfigWatcher {
   std::optional<std::int64_t> last_mtime_;
 };
 
-// Starts the watcher as a detached thread.
-void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint);
+// Starts the watcher as a detached thread; `loaded_mtime` as for ConfigWatcher.
+void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint,
+                          std::optional<std::int64_t> loaded_mtime);
 
 }  // namespace virtak

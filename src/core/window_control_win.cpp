@@ -62,9 +62,9 @@ void take_foreground(HWND hwnd) {
 
 bool post_to_shell(UINT msg, WPARAM wparam, const wchar_t* window_class) {
   HWND hwnd = FindWindowW(window_class, nullptr);
-  if (hwnd == nullptr) return false;
-  PostMessageW(hwnd, msg, wparam, 0);
-  return true;
+  // A window that vanished between the lookup and the post, or a full
+  // queue, is no delivered request.
+  return hwnd != nullptr && PostMessageW(hwnd, msg, wparam, 0) != 0;
 }
 
 void set_search_hwnd(HWND hwnd) { SEARCH_HWND.store(hwnd); }

@@ -6,7 +6,7 @@
 
 namespace virtak {
 
-void setup_fonts(WindowContext& ctx) {
+void setup_fonts(WindowContext& ctx, std::span<const FontSizeSpec> sizes) {
   // Read whole, once; the atlas keeps pointing into these bytes.
   static const SystemFonts fonts =
       load_system_fonts(fonts_folder(), [](const std::string& path) -> std::optional<std::string> {
@@ -15,7 +15,7 @@ void setup_fonts(WindowContext& ctx) {
         return std::move(r.data);
       });
   ImGuiIO& io = ImGui::GetIO();
-  install_ui_fonts(add_fonts(*io.Fonts, fonts, ctx.dpi_scale()));
+  install_ui_fonts(add_fonts(*io.Fonts, fonts, ctx.dpi_scale(), sizes));
   io.FontDefault = ui_font(14);
 }
 

@@ -66,7 +66,49 @@ ImU32 draw_data_hash(const ImDrawData* d) {
   return h;
 }
 
+// A 32-bit icon with alpha from straight-alpha RGBA; null when the picture
+// is empty or the system refuses it.
+HICON icon_from_pixels(const RgbaImage& image) {
+  if (image.width == 0 || image.height == 0 || image.pixels.size() != std::size_t{image.width} * image.height * 4) {
+    return nullptr;
+  }
+  BITMAPV5HEADER h{};
+  h.bV5Size = sizeof(h);
+  h.bV5Width = static_cast<LONG>(image.width);
+  h.bV5Height = -static_cast<LONG>(image.height);  // top-down rows
+  h.bV5Planes = 1;
+  h.bV5BitCount = 32;
+  h.bV5Compression = BI_BITFIELDS;
+  h.bV5RedMask = 0x00FF0000;
+  h.bV5GreenMask = 0x0000FF00;
+  h.bV5BlueMask = 0x000000FF;
+  h.bV5AlphaMask = 0xFF000000;
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP colour = CreateDIBSection(screen, reinterpret_cast<BITMAPINFO*>(&h), DIB_RGB_COLORS, &bits, nullptr, 0);
+  ReleaseDC(nullptr, screen);
+  if (colour == nullptr) return nullptr;
+  auto* out = static_cast<std::uint8_t*>(bits);
+  for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+    out[i + 0] = image.pixels[i + 2];
+    out[i + 1] = image.pixels[i + 1];
+    out[i + 2] = image.pixels[i + 0];
+    out[i + 3] = image.pixels[i + 3];
+  }
+  // The alpha channel decides; the mask only has to exist.
+  HBITMAP mask = CreateBitmap(static_cast<int>(image.width), static_cast<int>(image.height), 1, 1, nullptr);
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmColor = colour;
+  info.hbmMask = mask;
+  HICON icon = mask != nullptr ? CreateIconIndirect(&info) : nullptr;
+  DeleteObject(colour);
+  if (mask != nullptr) DeleteObject(mask);
+  return icon;
+}
+
 void show_failure(const WindowOptions& o) {
+  if (o.silent_failure) return;
   std::wstring title = to_wide(o.title);
   MessageBoxW(nullptr, L"화면을 그릴 수 없습니다. 그래픽 드라이버(OpenGL)를 확인하세요.", title.c_str(),
               MB_OK | MB_ICONERROR);
@@ -78,6 +120,7 @@ struct WindowState {
   WindowOptions options;
   WindowContext ctx{*this};
   HWND hwnd = nullptr;
+  HICON pixel_icon = nullptr;  // made from options.icon_image; freed after the window
   HDC dc = nullptr;
   HGLRC gl = nullptr;
   bool gl3 = false;
@@ -192,6 +235,11 @@ bool WindowState::create_window() {
   // the window lands on, known only once it exists.
   hwnd = CreateWindowExW(ex, cls.c_str(), title.c_str(), style, x, y, 100, 100, nullptr, nullptr, instance, this);
   if (hwnd == nullptr) return false;
+  if (options.icon_image) pixel_icon = icon_from_pixels(*options.icon_image);
+  if (pixel_icon != nullptr) {
+    SendMessageW(hwnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(pixel_icon));
+    SendMessageW(hwnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(pixel_icon));
+  }
   apply_inner_size(options.inner_size);
   if (!options.position && !options.decorations) {
     RECT work{}, r{};
@@ -591,6 +639,7 @@ bool run_window(const WindowOptions& options, const WindowAppFactory& create) {
   }
   if (!s.create_gl() || !s.init_imgui()) {
     DestroyWindow(s.hwnd);  // tears down what exists
+    if (s.pixel_icon != nullptr) DestroyIcon(s.pixel_icon);
     show_failure(options);
     return false;
   }
@@ -608,6 +657,7 @@ bool run_window(const WindowOptions& options, const WindowAppFactory& create) {
   s.app = create(s.ctx);
   if (!s.app) {
     DestroyWindow(hwnd);
+    if (s.pixel_icon != nullptr) DestroyIcon(s.pixel_icon);
     return true;
   }
   s.app->on_create(s.ctx);
@@ -617,6 +667,7 @@ bool run_window(const WindowOptions& options, const WindowAppFactory& create) {
   if (!s.destroyed) s.run_loop();
   if (!s.destroyed) DestroyWindow(hwnd);
   s.teardown();
+  if (s.pixel_icon != nullptr) DestroyIcon(s.pixel_icon);
   return true;
 }
 

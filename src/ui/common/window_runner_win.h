@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/repaint.h"
+#include "base/rgba_image.h"
 #include "ui/common/key_press.h"
 #include "ui/common/premultiplied.h"
 
@@ -36,6 +37,12 @@ struct WindowOptions {
   bool taskbar = true;  // false: a tool window, without taskbar button or Alt+Tab entry
   bool always_on_top = false;
   int icon_resource = 0;  // icon id in the executable's resources; 0 for none
+  // A picture for the window's icon (title bar, taskbar, Alt+Tab); wins over
+  // icon_resource when both are given.
+  std::optional<RgbaImage> icon_image;
+  // When the window or its OpenGL context cannot be made, run_window returns
+  // false without telling the user.
+  bool silent_failure = false;
   // Attached to this window when given, so threads started before the window
   // exists can already hold it; otherwise the runner makes its own.
   RepaintPtr repaint;
@@ -112,7 +119,8 @@ using WindowAppFactory = std::function<std::unique_ptr<WindowApp>(WindowContext&
 
 // Opens the window, builds the app on this thread and runs the event loop
 // until the window is closed or WM_QUIT arrives. False, after telling the
-// user, when the window or its OpenGL context cannot be created.
+// user (unless silent_failure), when the window or its OpenGL context cannot
+// be created.
 bool run_window(const WindowOptions& options, const WindowAppFactory& create);
 
 }  // namespace virtak

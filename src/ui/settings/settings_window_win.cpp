@@ -1,7 +1,176 @@
 #include "ui/settings/settings_window_win.h"
 
-namespace virtak {
+#include <shellapi.h>
 
-void run_settings_window() {}
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include "base/platform.h"
+#include "base/wide_win.h"
+#include "core/appearance_win.h"
+#include "core/autostart_win.h"
+#include "core/window_control_win.h"
+#include "ui/common/fonts_win.h"
+#include "ui/settings/settings_fonts.h"
+#include "ui/settings/settings_frame_win.h"
+#include "ui/settings/settings_icon.h"
+#include "ui/settings/settings_palette.h"
+#include "ui/settings/settings_style.h"
+
+namespace virtak {
+namespace {
+
+constexpr wchar_t kSettingsLock[] = L"Local\\Virtak_Settings_Mutex";
+constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
+// How long a second start waits for the first one's window to appear.
+constexpr DWORD kWaitForWindowMs = 10000;
+
+std::vector<std::optional<std::string>> command_line_args() {
+  std::vector<std::optional<std::string>> args;
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv == nullptr) return args;
+  for (int i = 0; i < argc; ++i) args.push_back(from_wide_strict(argv[i]));
+  LocalFree(argv);
+  return args;
+}
+
+std::function<void()> repaint_from(const RepaintPtr& repaint) {
+  return [repaint] { repaint->request(); };
+}
+
+// The settings role's own lock: two quick starts both miss each other's
+// window, so the title alone cannot keep them to one. The loser waits for the
+// winner's window and brings it forward; should the winner end without one,
+// the loser takes over. Released when the window has closed.
+class SettingsLock {
+ public:
+  SettingsLock() {
+    handle_ = CreateMutexW(nullptr, TRUE, kSettingsLock);
+    if (handle_ == nullptr) {
+      owned_ = true;  // no lock to be had: run as before, by the title alone
+      return;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) {
+      owned_ = true;
+      return;
+    }
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < kWaitForWindowMs) {
+      // Only once it shows: the first frame is drawn before that.
+      if (window_shown() && focus_settings_window()) return;
+      const DWORD wait = WaitForSingleObject(handle_, 100);
+      if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
+        owned_ = !focus_settings_window();
+        if (!owned_) ReleaseMutex(handle_);
+        return;
+      }
+    }
+  }
+  ~SettingsLock() {
+    if (handle_ == nullptr) return;
+    if (owned_) ReleaseMutex(handle_);
+    CloseHandle(handle_);
+  }
+  SettingsLock(const SettingsLock&) = delete;
+  SettingsLock& operator=(const SettingsLock&) = delete;
+  bool owned() const { return owned_; }
+
+ private:
+  static bool window_shown() {
+    HWND hwnd = FindWindowW(nullptr, kSettingsTitle);
+    return hwnd != nullptr && IsWindowVisible(hwnd);
+  }
+
+  HANDLE handle_ = nullptr;
+  bool owned_ = false;
+};
+
+std::unique_ptr<WindowApp> create_settings_app(WindowContext& ctx) {
+  setup_fonts(ctx, kSettingsFontSizes);
+  SettingsIo io = system_settings_io();
+  SettingsApp state = open_settings_app(io, start_page(command_line_args()));
+  auto window = std::make_unique<SettingsWindow>(ctx, std::move(io), std::move(state));
+  apply_settings_theme(*window, ctx);
+  return window;
+}
+
+}  // namespace
+
+SettingsIo system_settings_io() {
+  SettingsIo io;
+  io.load_config = try_load_config;
+  io.read_config = read_config_file;
+  io.write_config = try_save_config;
+  io.set_autostart = set_autostart;
+  io.load_status = load_status;
+  return io;
+}
+
+DriveScan::Io system_drive_scan_io() {
+  DriveScan::Io io;
+  io.fixed_drives = [] { return virtak::fixed_drives(); };
+  io.network_locations = [] { return virtak::network_locations(); };
+  return io;
+}
+
+SettingsWindow::SettingsWindow(WindowContext& ctx, SettingsIo settings_io, SettingsApp state)
+    : app(std::move(state)),
+      io(std::move(settings_io)),
+      hwnd(ctx.hwnd()),
+      drives(system_drive_scan_io(), repaint_from(ctx.repaint_handle())),
+      folders([](const std::string& path) { return path_exists(path); }, repaint_from(ctx.repaint_handle())) {
+  ImGuiIO& imgui = ImGui::GetIO();
+  // Frames are drawn only on demand, so a blinking caret would stall.
+  imgui.ConfigInputTextCursorBlink = false;
+  // Ctrl+Tab would open ImGui's window switcher.
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  g.ConfigNavWindowingKeyNext = ImGuiKey_None;
+  g.ConfigNavWindowingKeyPrev = ImGuiKey_None;
+}
+
+void SettingsWindow::pre_frame(WindowContext&) { release_uploaded_font_pixels(); }
+
+void SettingsWindow::frame(WindowContext& ctx) { run_settings_frame(*this, ctx); }
+
+Rgba8 SettingsWindow::clear_color() const { return settings_palette(app.dark).panel; }
+
+void SettingsWindow::on_dpi_changed(WindowContext& ctx) {
+  setup_fonts(ctx, kSettingsFontSizes);
+  ctx.reload_fonts();
+  apply_settings_theme(*this, ctx);
+}
+
+void SettingsWindow::on_exit(WindowContext& ctx) { save_settings(app, io, ctx.time(), true); }
+
+void apply_settings_theme(SettingsWindow& window, WindowContext& ctx) {
+  SettingsApp& app = window.app;
+  app.dark = is_dark_theme(app.config);
+  app.applied_theme = app.config.theme;
+  ImGui::GetStyle() = settings_imgui_style(app.dark, ctx.dpi_scale());
+  ImGui::GetIO().FontDefault = ui_font(kBodySize);
+  if (window.hwnd != nullptr) apply_window_style(window.hwnd, false, app.dark, false);
+}
+
+void run_settings_window() {
+  if (focus_settings_window()) return;
+  SettingsLock lock;
+  if (!lock.owned()) return;
+  WindowOptions options;
+  options.title = "Virtak 설정";
+  options.class_name = "VirtakSettings";
+  options.inner_size = {800, 600};
+  options.min_inner_size = PointSize{700, 520};
+  options.icon_image = settings_icon_image();
+  // A window that cannot be made ends the process without a word.
+  options.silent_failure = true;
+  run_window(options, create_settings_app);
+}
 
 }  // namespace virtak

@@ -18,7 +18,7 @@ class WatcherTest : public ::testing::Test {
     io.defaults = [] { return Config{}; };
     io.reload_hotkey = [this] { ++reloads; };
     io.sleep = [](std::chrono::milliseconds) {};
-    watcher = std::make_unique<ConfigWatcher>(shared, std::move(tx), repaint, io);
+    watcher = std::make_unique<ConfigWatcher>(shared, std::move(tx), repaint, io, mtime);
   }
   // Writes the file as the settings process would.
   void save(const Config& c) {
@@ -84,6 +84,24 @@ TEST_F(WatcherTest, BrokenFileIsIgnoredUntilItIsFixed) {
   ++*mtime;
   EXPECT_TRUE(watcher->poll());
   EXPECT_EQ(shared->snapshot().theme, Theme::Dark);
+}
+
+TEST(ConfigWatcherStart, AChangeSavedWhileTheMainProcessStartedIsApplied) {
+  // The settings were read at time 1; the settings window saved at time 2
+  // before the watcher's thread ran.
+  Config saved;
+  saved.theme = Theme::Light;
+  ConfigWatcherIo io;
+  io.mtime = [] { return std::optional<std::int64_t>(2); };
+  io.read_text = [&] { return std::optional<std::string>(config_to_json(saved)); };
+  io.defaults = [] { return Config{}; };
+  io.sleep = [](std::chrono::milliseconds) {};
+  auto shared = std::make_shared<SharedConfig>(Config{});
+  auto [tx, rx] = make_channel<Signal>();
+  ConfigWatcher watcher(shared, std::move(tx), std::make_shared<RepaintHandle>(), io, 1);
+  EXPECT_TRUE(watcher.poll());
+  EXPECT_EQ(shared->snapshot().theme, Theme::Light);
+  EXPECT_FALSE(watcher.poll());
 }
 
 TEST_F(WatcherTest, DeletedFileKeepsTheRunningSettings) {

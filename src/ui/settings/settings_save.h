@@ -1,0 +1,66 @@
+#pragma once
+// Opening, refreshing and saving the settings window's state: config.json is
+// written in the frame that changed a setting, merged with what other writers
+// (the notification menu, the first-run record) put there meanwhile.
+#include <functional>
+#include <optional>
+
+#include "core/config.h"
+#include "core/status.h"
+#include "ui/settings/settings_app.h"
+
+namespace virtak {
+
+enum class ConfigFileState {
+  Parsed,   // read and parsed
+  Missing,  // no file
+  Damaged,  // not UTF-8 or not a settings record
+  Busy,     // exists but cannot be opened now
+};
+
+struct ConfigFileRead {
+  ConfigFileState state = ConfigFileState::Missing;
+  Config config;  // when Parsed
+};
+
+// config.json as it is now.
+ConfigFileRead read_config_file();
+
+// What the window needs from files and the registry.
+struct SettingsIo {
+  // The settings at start; none while the file exists but cannot be opened.
+  std::function<std::optional<Config>()> load_config;
+  std::function<ConfigFileRead()> read_config;
+  // One attempt that never waits; false when the file was not replaced.
+  std::function<bool(const Config&)> write_config;
+  std::function<void(bool on)> set_autostart;
+  std::function<std::optional<Status>()> load_status;
+};
+
+// The real files and registry.
+SettingsIo system_settings_io();
+
+// `base` with every key that differs between `before` and `after` taken from
+// `after`: the window's own changes over another writer's record.
+Config merge_changed_keys(Config base, const Config& before, const Config& after);
+
+// The state of a window opening on `page`.
+SettingsApp open_settings_app(const SettingsIo& io, SettingsPage page);
+
+// At most once a second: status.json again (an unreadable one keeps the old
+// copy), and config.json again while it could not be read yet.
+void refresh_settings(SettingsApp& app, const SettingsIo& io, double now);
+
+enum class SaveResult {
+  Unchanged,  // nothing differs (or the settings are not read yet)
+  Saved,
+  Failed,   // the file could not be read or replaced; the difference stays
+  Waiting,  // a failed write is retried a second after it
+};
+
+// The save step at the end of every frame: start with Windows first when
+// it changed, then config.json when any key differs. `final_attempt` (the
+// window is closing) skips the wait after a failure.
+SaveResult save_settings(SettingsApp& app, const SettingsIo& io, double now, bool final_attempt = false);
+
+}  // namespace virtak

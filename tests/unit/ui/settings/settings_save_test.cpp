@@ -1,0 +1,300 @@
+#include "ui/settings/settings_save.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace virtak {
+namespace {
+
+// config.json, status.json and the Run value in memory, with a log of the
+// calls in their order.
+struct FakeStore {
+  ConfigFileState state = ConfigFileState::Parsed;
+  Config file;
+  bool write_fails = false;
+  bool load_busy = false;
+  std::optional<Status> status;
+  std::vector<std::string> calls;
+  std::vector<Config> written;
+
+  SettingsIo io() {
+    SettingsIo io;
+    io.load_config = [this]() -> std::optional<Config> {
+      calls.push_back("load");
+      if (load_busy) return std::nullopt;
+      return file;
+    };
+    io.read_config = [this] {
+      calls.push_back("read");
+      return ConfigFileRead{state, file};
+    };
+    io.write_config = [this](const Config& c) {
+      calls.push_back("write");
+      if (write_fails) return false;
+      file = c;
+      state = ConfigFileState::Parsed;
+      written.push_back(c);
+      return true;
+    };
+    io.set_autostart = [this](bool on) { calls.push_back(on ? "autostart on" : "autostart off"); };
+    io.load_status = [this] { return status; };
+    return io;
+  }
+};
+
+class SaveStep : public ::testing::Test {
+ protected:
+  SaveStep() { app = open_settings_app(store.io(), SettingsPage::General); }
+  SaveResult save(double now = 10, bool final_attempt = false) {
+    store.calls.clear();
+    return save_settings(app, store.io(), now, final_attempt);
+  }
+  FakeStore store;
+  SettingsApp app;
+};
+
+TEST_F(SaveStep, OnlyADifferenceIsWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(SettingsApp&)> change;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"nothing", [](SettingsApp&) {}, {}},
+      {"a page change", [](SettingsApp& a) { a.page = SettingsPage::Privacy; }, {}},
+      {"a selection", [](SettingsApp& a) { a.selected_excluded = 2; }, {}},
+      {"start with Windows: the registry first", [](SettingsApp& a) { a.config.launch_at_startup = true; },
+       {"autostart on", "read", "write"}},
+      {"the theme", [](SettingsApp& a) { a.config.theme = Theme::Light; }, {"read", "write"}},
+      {"an extra folder", [](SettingsApp& a) { a.config.index_folders.push_back("D:\\사진"); }, {"read", "write"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change(app);
+    const Config edited = app.config;
+    EXPECT_EQ(save(), c.calls.empty() ? SaveResult::Unchanged : SaveResult::Saved);
+    EXPECT_EQ(store.calls, c.calls);
+    EXPECT_EQ(app.saved_config, edited);
+    EXPECT_EQ(store.file, edited);
+    // Saved once: the next frame writes nothing.
+    EXPECT_EQ(save(), SaveResult::Unchanged);
+    EXPECT_TRUE(store.calls.empty());
+  }
+}
+
+TEST_F(SaveStep, ASwitchTurnedBackIsWrittenAgain) {
+  app.config.blur = false;
+  EXPECT_EQ(save(), SaveResult::Saved);
+  app.config.blur = true;
+  EXPECT_EQ(save(), SaveResult::Saved);
+  ASSERT_EQ(store.written.size(), 2u);
+  EXPECT_TRUE(store.written[1].blur);
+}
+
+TEST_F(SaveStep, AFailedWriteIsKeptAndRetriedOnceASecond) {
+  store.write_fails = true;
+  app.config.max_results = 20;
+  EXPECT_EQ(save(10.0), SaveResult::Failed);
+  EXPECT_EQ(app.saved_config.max_results, 14u);  // the difference stays
+  // No frame waits, and none tries again within the second.
+  EXPECT_EQ(save(10.5), SaveResult::Waiting);
+  EXPECT_TRUE(store.calls.empty());
+  EXPECT_EQ(save(11.0), SaveResult::Failed);
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read", "write"}));
+
+  // Closing tries once more at once.
+  store.write_fails = false;
+  EXPECT_EQ(save(11.2, true), SaveResult::Saved);
+  EXPECT_EQ(store.file.max_results, 20u);
+  EXPECT_EQ(save(11.3), SaveResult::Unchanged);
+}
+
+TEST_F(SaveStep, StartWithWindowsIsWrittenOnceWhileTheFileFails) {
+  store.write_fails = true;
+  app.config.launch_at_startup = true;
+  EXPECT_EQ(save(10), SaveResult::Failed);
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"autostart on", "read", "write"}));
+  EXPECT_EQ(save(12), SaveResult::Failed);
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read", "write"}));
+}
+
+TEST_F(SaveStep, AFileHeldByAnotherProcessIsNotOverwritten) {
+  store.state = ConfigFileState::Busy;
+  app.config.blur = false;
+  EXPECT_EQ(save(10), SaveResult::Failed);
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read"}));
+  store.state = ConfigFileState::Parsed;
+  EXPECT_EQ(save(11), SaveResult::Saved);
+  EXPECT_FALSE(store.file.blur);
+}
+
+TEST_F(SaveStep, ValuesOtherWritersStoredMeanwhileSurvive) {
+  // The notification menu turned start with Windows on and the first-run
+  // record was written while the window was open.
+  store.file.launch_at_startup = true;
+  store.file.first_run_done = true;
+  app.config.blur = false;
+  EXPECT_EQ(save(), SaveResult::Saved);
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"read", "write"}));  // the registry is theirs
+  EXPECT_TRUE(store.file.launch_at_startup);
+  EXPECT_TRUE(store.file.first_run_done);
+  EXPECT_FALSE(store.file.blur);
+  // The window shows their values from now on.
+  EXPECT_TRUE(app.config.launch_at_startup);
+  EXPECT_EQ(app.config, app.saved_config);
+
+  // The window's own change to the same key wins over theirs.
+  store.file.hotkey.key = "K";
+  app.config.hotkey.key = "J";
+  EXPECT_EQ(save(), SaveResult::Saved);
+  EXPECT_EQ(store.file.hotkey.key, "J");
+}
+
+TEST_F(SaveStep, AMissingOrDamagedFileIsWrittenWhole) {
+  for (ConfigFileState state : {ConfigFileState::Missing, ConfigFileState::Damaged}) {
+    store.state = state;
+    store.file = Config{};
+    store.file.online = false;  // what the fake would have; unreadable here
+    app.config.max_depth += 1;
+    EXPECT_EQ(save(), SaveResult::Saved);
+    EXPECT_EQ(store.file, app.config);
+    EXPECT_TRUE(store.file.online);
+  }
+}
+
+TEST(SettingsOpen, ALockedFileIsReadLaterAndNeverReplacedByDefaults) {
+  FakeStore store;
+  store.file.theme = Theme::Light;
+  store.file.index_folders = {"E:\\Work"};
+  store.load_busy = true;
+  SettingsApp app = open_settings_app(store.io(), SettingsPage::General);
+  EXPECT_FALSE(app.config_read);
+  EXPECT_EQ(app.config.theme, Theme::System);  // defaults shown meanwhile
+
+  // The user changes something before the file could be read.
+  app.config.blur = false;
+  EXPECT_EQ(save_settings(app, store.io(), 0.5), SaveResult::Unchanged);
+  EXPECT_TRUE(store.written.empty());
+  refresh_settings(app, store.io(), 1.5);
+  EXPECT_FALSE(app.config_read);
+
+  store.load_busy = false;
+  refresh_settings(app, store.io(), 1.8);  // within the second: not tried
+  EXPECT_FALSE(app.config_read);
+  refresh_settings(app, store.io(), 2.6);
+  ASSERT_TRUE(app.config_read);
+  EXPECT_EQ(app.config.theme, Theme::Light);
+  EXPECT_EQ(app.config.index_folders, store.file.index_folders);
+  EXPECT_FALSE(app.config.blur);  // the user's change kept
+  EXPECT_EQ(save_settings(app, store.io(), 2.7), SaveResult::Saved);
+  EXPECT_EQ(store.file.theme, Theme::Light);
+  EXPECT_FALSE(store.file.blur);
+}
+
+TEST(SettingsOpen, StatusIsReadAtMostOnceASecondAndAFailedReadKeepsTheLastCopy) {
+  FakeStore store;
+  Status indexing;
+  indexing.indexing = true;
+  store.status = indexing;
+  SettingsApp app = open_settings_app(store.io(), SettingsPage::Locations);
+  EXPECT_TRUE(app.status.indexing);
+  store.status.reset();
+  refresh_settings(app, store.io(), 1.5);
+  EXPECT_TRUE(app.status.indexing);
+  Status done;
+  done.indexed_items = 5;
+  store.status = done;
+  refresh_settings(app, store.io(), 2.0);
+  EXPECT_TRUE(app.status.indexing);
+  refresh_settings(app, store.io(), 2.6);
+  EXPECT_EQ(app.status.indexed_items, 5u);
+  EXPECT_FALSE(app.status.indexing);
+}
+
+TEST(SettingsOpen, NoStatusFileGivesTheFreshRecord) {
+  FakeStore store;
+  SettingsApp app = open_settings_app(store.io(), SettingsPage::About);
+  EXPECT_EQ(app.page, SettingsPage::About);
+  EXPECT_EQ(app.status, Status{});
+  EXPECT_FALSE(app.status.hotkey_ok);
+}
+
+// One key: sets the window's value, and copies the key between records.
+struct KeyCase {
+  const char* key;
+  std::function<void(Config&)> set;
+  std::function<void(Config& to, const Config& from)> copy;
+};
+
+template <class T>
+KeyCase key_case(const char* name, T Config::*member, T value) {
+  return {name, [member, value](Config& c) { c.*member = value; },
+          [member](Config& to, const Config& from) { to.*member = from.*member; }};
+}
+
+TEST(MergeChangedKeys, EveryKeyTheWindowChangedAndNoOther) {
+  const Config before;
+  Config other;  // another writer's record: every key different from the defaults
+  other.hotkey.alt = true;
+  other.launch_at_startup = true;
+  other.theme = Theme::Dark;
+  other.blur = false;
+  other.show_preview = false;
+  other.max_results = 7;
+  other.web_engine = "Bing";
+  other.online = false;
+  other.kakao_key = "kk";
+  other.datagokr_key = "dk";
+  other.categories.music = false;
+  other.index_drives = false;
+  other.index_network = false;
+  other.index_folders = {"X:\\a"};
+  other.excluded_folders = {"X:\\b"};
+  other.max_depth = 3;
+  other.network_depth = 2;
+  other.reindex_minutes = 30;
+  other.first_run_done = true;
+  other.auto_update = false;
+
+  Categories no_web;
+  no_web.web = false;
+  const KeyCase cases[] = {
+      key_case("hotkey", &Config::hotkey, Hotkey{false, false, false, true, "K"}),
+      key_case("launch_at_startup", &Config::launch_at_startup, true),
+      key_case("theme", &Config::theme, Theme::Light),
+      key_case("blur", &Config::blur, false),
+      key_case("show_preview", &Config::show_preview, false),
+      key_case("max_results", &Config::max_results, std::uint64_t{30}),
+      key_case("web_engine", &Config::web_engine, std::string("Naver")),
+      key_case("online", &Config::online, false),
+      key_case("kakao_key", &Config::kakao_key, std::string("mine")),
+      key_case("datagokr_key", &Config::datagokr_key, std::string("mine")),
+      key_case("categories", &Config::categories, no_web),
+      key_case("index_drives", &Config::index_drives, false),
+      key_case("index_network", &Config::index_network, false),
+      key_case("index_folders", &Config::index_folders, std::vector<std::string>{"D:\\x"}),
+      key_case("excluded_folders", &Config::excluded_folders, std::vector<std::string>{"D:\\y"}),
+      key_case("max_depth", &Config::max_depth, std::uint64_t{20}),
+      key_case("network_depth", &Config::network_depth, std::uint64_t{10}),
+      key_case("reindex_minutes", &Config::reindex_minutes, std::uint32_t{720}),
+      key_case("first_run_done", &Config::first_run_done, true),
+      key_case("auto_update", &Config::auto_update, false),
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.key);
+    Config after = before;
+    c.set(after);
+    ASSERT_FALSE(after == before);
+    // The key is taken...
+    EXPECT_EQ(merge_changed_keys(before, before, after), after);
+    // ...and nothing else of the other record is touched.
+    Config expected = other;
+    c.copy(expected, after);
+    EXPECT_EQ(merge_changed_keys(other, before, after), expected);
+  }
+  EXPECT_EQ(merge_changed_keys(other, before, before), other);
+}
+
+}  // namespace
+}  // namespace virtak
