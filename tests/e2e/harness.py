@@ -45,7 +45,7 @@ def settings_dir():
 def install():
     os.makedirs(drive_c("virtak"), exist_ok=True)
     for name in os.listdir(BIN):
-        if name.endswith(".exe"):
+        if name.endswith((".exe", ".dll")):
             shutil.copy2(os.path.join(BIN, name), drive_c("virtak", name))
 
 

@@ -30,6 +30,11 @@
 //                                    through unchanged)
 //   winprobe clipboard              the clipboard's Unicode text, null
 //                                    when it holds none
+//   winprobe menu CLASS TITLE TIMEOUT_MS
+//                                    waits for the pop-up menu that the
+//                                    window's thread shows, reports its
+//                                    items (through winprobe_hook.dll,
+//                                    loaded into that process) and closes it
 // CLASS or TITLE "-" means any.
 #include <windows.h>
 
@@ -41,6 +46,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/wide_win.h"
+#include "menu_dump_win.h"
 
 namespace {
 
@@ -391,6 +397,90 @@ int clipboard() {
   return 0;
 }
 
+struct MenuSearch {
+  DWORD thread;
+  HWND found;
+};
+
+BOOL CALLBACK find_menu_window(HWND h, LPARAM l) {
+  auto* search = reinterpret_cast<MenuSearch*>(l);
+  wchar_t cls[16] = {};
+  GetClassNameW(h, cls, 16);
+  if (std::wstring(cls) == L"#32768" && IsWindowVisible(h) && GetWindowThreadProcessId(h, nullptr) == search->thread) {
+    search->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int menu(HWND owner, DWORD timeout_ms) {
+  if (owner == nullptr) {
+    std::printf("{\"found\":false}\n");
+    return 1;
+  }
+  MenuSearch search{GetWindowThreadProcessId(owner, nullptr), nullptr};
+  DWORD deadline = GetTickCount() + timeout_ms;
+  while (EnumWindows(find_menu_window, reinterpret_cast<LPARAM>(&search)), search.found == nullptr) {
+    if (static_cast<LONG>(GetTickCount() - deadline) >= 0) {
+      std::printf("{\"menu\":null}\n");
+      return 1;
+    }
+    Sleep(50);
+  }
+
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  std::wstring hook_path(path);
+  hook_path = hook_path.substr(0, hook_path.find_last_of(L'\\') + 1) + L"winprobe_hook.dll";
+  HMODULE hook_module = LoadLibraryW(hook_path.c_str());
+  auto hook_proc = hook_module ? reinterpret_cast<HOOKPROC>(GetProcAddress(hook_module, "winprobe_menu_hook")) : nullptr;
+  if (hook_proc == nullptr) {
+    std::printf("{\"error\":\"no winprobe_hook.dll\"}\n");
+    return 2;
+  }
+  wchar_t name[64];
+  winprobe::menu_dump_name(GetCurrentProcessId(), name);
+  HANDLE mapping =
+      CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(winprobe::MenuDump), name);
+  auto* dump = mapping ? static_cast<winprobe::MenuDump*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0))
+                       : nullptr;
+  if (dump == nullptr) {
+    std::printf("{\"error\":\"no shared memory\"}\n");
+    return 2;
+  }
+  dump->count = -2;  // untouched: the hook never ran
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, hook_proc, hook_module, search.thread);
+  DWORD_PTR result = 0;
+  bool answered = hook != nullptr &&
+                  SendMessageTimeoutW(search.found, RegisterWindowMessageW(winprobe::kReadMenuMessage),
+                                      GetCurrentProcessId(), 0, SMTO_NORMAL, 10000, &result) != 0;
+  if (hook != nullptr) UnhookWindowsHookEx(hook);
+  // The menu's loop ends on WM_CANCELMODE in its thread's queue, as after EndMenu.
+  PostMessageW(owner, WM_CANCELMODE, 0, 0);
+
+  json out;
+  if (!answered || dump->count < 0) {
+    out = {{"error", !answered ? "no answer" : dump->count == -2 ? "hook not run" : "no menu"}};
+  } else {
+    json items = json::array();
+    for (LONG i = 0; i < dump->count; ++i) {
+      const winprobe::MenuDumpItem& item = dump->items[i];
+      bool separator = (item.type & MFT_SEPARATOR) != 0;
+      items.push_back({{"id", item.id},
+                       {"text", separator ? std::string() : from_wide(item.text)},
+                       {"separator", separator},
+                       {"checked", (item.state & MFS_CHECKED) != 0},
+                       {"default", (item.state & MFS_DEFAULT) != 0},
+                       {"enabled", (item.state & MFS_DISABLED) == 0}});
+    }
+    out = {{"items", items}};
+  }
+  UnmapViewOfFile(dump);
+  CloseHandle(mapping);
+  print_json(out);
+  return out.contains("items") ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -441,7 +531,8 @@ int wmain(int argc, wchar_t** argv) {
   if (a.size() == 1 && a[0] == L"workarea") return workarea();
   if (a.size() == 4 && a[0] == L"chars") return chars(find(a[1], a[2]), a[3]);
   if (a.size() == 1 && a[0] == L"clipboard") return clipboard();
+  if (a.size() == 4 && a[0] == L"menu") return menu(find(a[1], a[2]), static_cast<DWORD>(num(a[3])));
   std::fprintf(stderr, "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
-               "chars|clipboard ...\n");
+               "chars|clipboard|menu ...\n");
   return 2;
 }
