@@ -9,7 +9,7 @@ namespace {
 std::optional<std::string> run(bool protect, std::string_view in) {
   DATA_BLOB src{static_cast<DWORD>(in.size()), reinterpret_cast<BYTE*>(const_cast<char*>(in.data()))};
   DATA_BLOB dst{};
-  BOOL ok = protect ? CryptProtectData(&src, L"Virtak", nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &dst)
+  BOOL ok = protect ? CryptProtectData(&src, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &dst)
                     : CryptUnprotectData(&src, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &dst);
   if (!ok) return std::nullopt;
   std::string out(reinterpret_cast<const char*>(dst.pbData), dst.cbData);
