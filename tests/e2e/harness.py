@@ -14,6 +14,7 @@ import struct
 import subprocess
 import time
 import unittest
+import urllib.parse
 
 from window_facts import SHELL
 
@@ -57,6 +58,22 @@ def artifacts_dir():
     path = os.path.join(BUILD, "test-artifacts")
     os.makedirs(path, exist_ok=True)
     return path
+
+
+def build_setting(name):
+    """A build setting of this build tree (cmake/endpoints.cmake)."""
+    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            key, _, value = line.rstrip("\n").partition("=")
+            if key.split(":")[0] == name:
+                return value
+    raise KeyError(name)
+
+
+def route_base(url):
+    """A service base address as a fake-service route key's start: host and path, no trailing "/"."""
+    parts = urllib.parse.urlsplit(url)
+    return parts.hostname + parts.path.rstrip("/")
 
 
 def wine(args, timeout=60, capture=True):

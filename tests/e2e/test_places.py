@@ -11,7 +11,7 @@ import urllib.parse
 import zlib
 
 from fake_services import FakeServices, header, reply
-from harness import BUILD, exe, winprobe, utf16_hex, wait_until, wine, write_config
+from harness import build_setting, exe, route_base, winprobe, utf16_hex, wait_until, wine, write_config
 from screen import brightest, near, pixel, screenshot, xdotool
 from searchbar import TITLE, SearchBarTestCase
 from window_facts import RESULTS_HEIGHT, SEARCH_WIDTH
@@ -44,22 +44,6 @@ def solid_png(width, height, rgb):
     row = b"\x00" + bytes(rgb) * width
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(row * height)) + chunk(b"IEND", b""))
-
-
-def build_setting(name):
-    """A build setting of this build tree (cmake/endpoints.cmake)."""
-    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
-        for line in f:
-            key, _, value = line.rstrip("\n").partition("=")
-            if key.split(":")[0] == name:
-                return value
-    raise KeyError(name)
-
-
-def route_base(url):
-    """A service base address as a route key's start: host and path, no trailing "/"."""
-    parts = urllib.parse.urlsplit(url)
-    return parts.hostname + parts.path.rstrip("/")
 
 
 KAKAO = route_base(build_setting("VIRTAK_KAKAO_API_BASE"))
