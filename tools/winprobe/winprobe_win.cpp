@@ -30,6 +30,11 @@
 //                                    through unchanged)
 //   winprobe clipboard              the clipboard's Unicode text, null
 //                                    when it holds none
+//   winprobe seal TEXT              TEXT in the form config.json stores a
+//                                    service key (sealed for this user)
+//   winprobe record FILE ARG...     appends its arguments to FILE as one
+//                                    JSON array per line: a stand-in
+//                                    browser that reports what it was given
 // CLASS or TITLE "-" means any.
 #include <windows.h>
 
@@ -40,6 +45,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/secret.h"
 #include "base/wide_win.h"
 
 namespace {
@@ -391,6 +397,25 @@ int clipboard() {
   return 0;
 }
 
+int seal(const std::wstring& text) {
+  const std::string sealed = virtak::seal_secret(from_wide(text), virtak::system_protector());
+  print_json({{"sealed", sealed}});
+  return sealed.empty() ? 1 : 0;
+}
+
+int record(const std::wstring& file, const std::vector<std::wstring>& args) {
+  json line = json::array();
+  for (const std::wstring& a : args) line.push_back(from_wide(a));
+  const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+  HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return 1;
+  DWORD written = 0;
+  const BOOL ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+  CloseHandle(h);
+  return ok && written == text.size() ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -441,7 +466,9 @@ int wmain(int argc, wchar_t** argv) {
   if (a.size() == 1 && a[0] == L"workarea") return workarea();
   if (a.size() == 4 && a[0] == L"chars") return chars(find(a[1], a[2]), a[3]);
   if (a.size() == 1 && a[0] == L"clipboard") return clipboard();
+  if (a.size() == 2 && a[0] == L"seal") return seal(a[1]);
+  if (a.size() >= 2 && a[0] == L"record") return record(a[1], std::vector<std::wstring>(a.begin() + 2, a.end()));
   std::fprintf(stderr, "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
-               "chars|clipboard ...\n");
+               "chars|clipboard|seal|record ...\n");
   return 2;
 }
