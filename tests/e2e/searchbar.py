@@ -47,7 +47,7 @@ class SearchBarTestCase(VirtakTestCase):
         self.write_config()
 
     def write_config(self, **settings):
-        write_config([self.root_win()], online=False, **{**self.SETTINGS, **settings})
+        write_config([self.root_win()], **{"online": False, **self.SETTINGS, **settings})
 
     def indexed(self):
         status = read_status() or {}

@@ -16,6 +16,7 @@
 #include <imgui_internal.h>
 
 #include "base/wide_win.h"
+#include "ui/common/input_batch.h"
 
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
 
@@ -377,7 +378,7 @@ void WindowState::record_input(UINT msg, WPARAM w, ImU32 first_event, ImU32 end_
 // ImGui applies its queued input at the start of a frame, before the frame's
 // code can say which presses it takes. So the keyboard events that arrived
 // since the last frame sit out this frame and return to the queue after it,
-// minus those of the presses the frame took.
+// minus those of the presses the frame took (and those a focus loss voided).
 void WindowState::hold_key_events() {
   ImGuiContext& g = *ImGui::GetCurrentContext();
   frame_presses.swap(presses);
@@ -386,12 +387,8 @@ void WindowState::hold_key_events() {
   press_events.clear();
   chars_follow_press = false;
   batch_end = g.InputEventsNextEventId;
-  held.resize(0);
   ImVector<ImGuiInputEvent> rest;
-  for (const ImGuiInputEvent& e : g.InputEventsQueue) {
-    bool in_batch = e.EventId >= batch_begin && e.EventId < batch_end;
-    (in_batch && e.Source == ImGuiInputSource_Keyboard ? held : rest).push_back(e);
-  }
+  split_key_batch(g.InputEventsQueue, batch_begin, batch_end, rest, held);
   g.InputEventsQueue.swap(rest);
 }
 
