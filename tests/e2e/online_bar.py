@@ -7,14 +7,14 @@ posted as characters (WM_CHAR), the way an input method delivers Hangul.
 Rows and the preview are read from the screen relative to the bar's corner.
 """
 import datetime
-import json
 import os
 import re
 import time
 import urllib.parse
 
+from browser import RecordingBrowser
 from fake_services import FakeServices
-from harness import BUILD, drive_c, exe, settings_dir, utf16_hex, wait_until, wine, winprobe
+from harness import build_setting, exe, settings_dir, utf16_hex, wait_until, wine, winprobe
 from picture import Picture, like
 from searchbar import ACCENT, TITLE, SearchBarTestCase
 from window_facts import RESULTS_HEIGHT, SEARCH_WIDTH
@@ -37,10 +37,6 @@ LIST_RIGHT = 304
 # The preview pane: left, top, right, bottom.
 PANE = (304, 57, SEARCH_WIDTH, RESULTS_HEIGHT)
 
-# A stand-in browser: the shell hands it every https address it opens.
-HTTPS_HANDLER = r"HKCR\https\shell\open\command"
-OPENED_FILE = "opened.txt"
-
 # Icons of the first row by the colour that fills most of them.
 ROW_ICONS = {
     "currency": CURRENCY_GREEN,
@@ -49,15 +45,6 @@ ROW_ICONS = {
     "stock link": STOCK_LINK_GREY,
     "web search": COMPASS_FACE,
 }
-
-
-def build_setting(name):
-    """A setting of the build (cmake/endpoints.cmake), from its cache."""
-    with open(os.path.join(BUILD, "CMakeCache.txt"), encoding="utf-8") as f:
-        for line in f:
-            if line.startswith(name + ":"):
-                return line.split("=", 1)[1].rstrip("\n")
-    raise AssertionError(f"{name} is not in the build's cache")
 
 
 def kst_dates_ago(days, since):
@@ -79,11 +66,12 @@ def query_of(record):
 
 def seal(text):
     """`text` in the form config.json stores a service key, sealed for the
-    prefix's user by the data-protection API."""
-    code, out = winprobe("seal", text)
-    if code != 0 or not (out or {}).get("sealed", "").startswith("dpapi:"):
-        raise AssertionError(f"sealing failed: {out}")
-    return out["sealed"]
+    prefix's user by the program's own code."""
+    r = wine([exe("account_probe.exe"), "seal", text])
+    sealed = r.stdout.strip()
+    if r.returncode != 0 or not sealed.startswith("dpapi:"):
+        raise AssertionError(f"sealing failed: {r.stdout} {r.stderr}")
+    return sealed
 
 
 def online_log():
@@ -182,28 +170,7 @@ class OnlineBarTestCase(SearchBarTestCase):
 
     def use_browser_stand_in(self):
         """Makes the shell hand https addresses to a recorder for the rest of
-        the test; returns a function giving the addresses it was asked to open."""
-        out = wine(["reg", "query", HTTPS_HANDLER, "/ve"])
-        old = None
-        for line in out.stdout.splitlines():
-            parts = line.strip().split(None, 2)
-            if len(parts) == 3 and parts[1].startswith("REG_"):
-                old = parts[1:]
-        opened = drive_c("virtak", OPENED_FILE)
-        if os.path.exists(opened):
-            os.remove(opened)
-        command = f'"{exe("winprobe.exe")}" record "{exe(OPENED_FILE)}" "%1"'
-        self.assertEqual(wine(["reg", "add", HTTPS_HANDLER, "/ve", "/t", "REG_SZ", "/d", command, "/f"]).returncode, 0)
-        if old:
-            self.addCleanup(wine, ["reg", "add", HTTPS_HANDLER, "/ve", "/t", old[0], "/d", old[1], "/f"])
-        else:
-            self.addCleanup(wine, ["reg", "delete", HTTPS_HANDLER, "/ve", "/f"])
-
-        def addresses():
-            try:
-                with open(opened, encoding="utf-8") as f:
-                    return [json.loads(line) for line in f if line.strip()]
-            except FileNotFoundError:
-                return []
-
-        return addresses
+        the test; returns it (see browser.RecordingBrowser)."""
+        browser = RecordingBrowser()
+        self.addCleanup(browser.stop)
+        return browser

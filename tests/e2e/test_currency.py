@@ -7,7 +7,8 @@ import time
 
 from fake_services import header, reply
 from harness import wait_until, winprobe
-from online_bar import BACKGROUND, CURRENCY_GREEN, WEAK_TEXT, OnlineBarTestCase, build_setting
+from harness import build_setting
+from online_bar import BACKGROUND, CURRENCY_GREEN, WEAK_TEXT, OnlineBarTestCase
 from picture import brighter, differs, like, runs
 
 RATES = "GET open.er-api.com/v6/latest/USD"

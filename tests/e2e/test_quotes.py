@@ -7,8 +7,8 @@ import time
 import urllib.parse
 
 from fake_services import reply
-from harness import settings_dir, wait_until
-from online_bar import (BACKGROUND, BLUE, RED, WEAK_TEXT, OnlineBarTestCase, build_setting, kst_dates_ago,
+from harness import build_setting, settings_dir
+from online_bar import (BACKGROUND, BLUE, RED, WEAK_TEXT, OnlineBarTestCase, kst_dates_ago,
                         online_log, query_of, seal)
 from picture import brighter, differs, like, runs
 
@@ -172,8 +172,8 @@ class QuotesTest(OnlineBarTestCase):
 
         self.press_enter()
         page = build_setting("VIRTAK_FINANCE_SITE") + "/item/main.naver?code=005930"
-        self.assertTrue(wait_until(lambda: opened(), 20), "the browser was not asked to open anything")
-        self.assertEqual(opened(), [[page]])
+        self.assertEqual(opened.wait_for_address(), page)
+        self.assertEqual(opened.addresses(), [page])
 
     def test_note_when_no_endpoint_answers(self):
         # No route for the portal: every endpoint answers 404.

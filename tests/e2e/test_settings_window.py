@@ -2,13 +2,11 @@
 changes from the sidebar that write nothing, the start page argument, the
 theme combo recolouring the window, and pictures of every page in both
 themes."""
-import subprocess
 import time
 
-from harness import WINE, exe, wait_until, wine_processes, winprobe, write_config
-from screen import click, near, pixel_line, runs
-from settingswin import (ABOUT, APPEARANCE_ROWS, CLASS, COLOURS, GENERAL, PAGE_LEFT, PAGE_NAMES, SIDEBAR_WIDTH,
-                         SettingsWindowTestCase)
+from harness import wait_until, wine_processes, winprobe, write_config
+from screen import near, pixel_line, runs
+from settingswin import (ABOUT, APPEARANCE_ROWS, CLASS, COLOURS, GENERAL, PAGE_NAMES, SettingsWindowTestCase)
 
 
 def settings_processes():

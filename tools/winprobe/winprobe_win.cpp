@@ -35,11 +35,6 @@
 //                                    window's thread shows, reports its
 //                                    items (through winprobe_hook.dll,
 //                                    loaded into that process) and closes it
-//   winprobe seal TEXT              TEXT in the form config.json stores a
-//                                    service key (sealed for this user)
-//   winprobe record FILE ARG...     appends its arguments to FILE as one
-//                                    JSON array per line: a stand-in
-//                                    browser that reports what it was given
 // CLASS or TITLE "-" means any.
 #include <windows.h>
 
@@ -50,7 +45,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "base/secret.h"
 #include "base/wide_win.h"
 #include "menu_dump_win.h"
 
@@ -485,23 +479,6 @@ int menu(HWND owner, DWORD timeout_ms) {
   CloseHandle(mapping);
   print_json(out);
   return out.contains("items") ? 0 : 1;
-int seal(const std::wstring& text) {
-  const std::string sealed = virtak::seal_secret(from_wide(text), virtak::system_protector());
-  print_json({{"sealed", sealed}});
-  return sealed.empty() ? 1 : 0;
-}
-
-int record(const std::wstring& file, const std::vector<std::wstring>& args) {
-  json line = json::array();
-  for (const std::wstring& a : args) line.push_back(from_wide(a));
-  const std::string text = line.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
-  HANDLE h = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return 1;
-  DWORD written = 0;
-  const BOOL ok = WriteFile(h, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-  CloseHandle(h);
-  return ok && written == text.size() ? 0 : 1;
 }
 
 }  // namespace
@@ -557,9 +534,5 @@ int wmain(int argc, wchar_t** argv) {
   if (a.size() == 4 && a[0] == L"menu") return menu(find(a[1], a[2]), static_cast<DWORD>(num(a[3])));
   std::fprintf(stderr, "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
                "chars|clipboard|menu ...\n");
-  if (a.size() == 2 && a[0] == L"seal") return seal(a[1]);
-  if (a.size() >= 2 && a[0] == L"record") return record(a[1], std::vector<std::wstring>(a.begin() + 2, a.end()));
-  std::fprintf(stderr, "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
-               "chars|clipboard|seal|record ...\n");
   return 2;
 }
