@@ -30,6 +30,11 @@
 //                                    through unchanged)
 //   winprobe clipboard              the clipboard's Unicode text, null
 //                                    when it holds none
+//   winprobe stored-keys            the two service keys of config.json as
+//                                    the program reads them (unsealed), and
+//                                    how the file read
+//   winprobe account                the stored Kakao account as the
+//                                    program reads it, null when none
 // CLASS or TITLE "-" means any.
 #include <windows.h>
 
@@ -41,6 +46,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/wide_win.h"
+#include "online/account.h"
+#include "ui/settings/settings_save.h"
 
 namespace {
 
@@ -391,6 +398,30 @@ int clipboard() {
   return 0;
 }
 
+// Through the program's own readers, so sealed values come back as typed.
+int stored_keys() {
+  const virtak::ConfigFileRead read = virtak::read_config_file();
+  const char* states[] = {"parsed", "missing", "damaged", "busy"};
+  json out = {{"state", states[static_cast<int>(read.state)]},
+              {"kakao_key", read.config.kakao_key},
+              {"datagokr_key", read.config.datagokr_key}};
+  print_json(out);
+  return read.state == virtak::ConfigFileState::Parsed ? 0 : 1;
+}
+
+int account() {
+  json out = {{"account", nullptr}};
+  if (std::optional<virtak::Account> a = virtak::load_account()) {
+    out["account"] = {{"nickname", a->nickname},
+                      {"user_id", a->user_id},
+                      {"access_token", a->access_token},
+                      {"refresh_token", a->refresh_token},
+                      {"connected_at", a->connected_at}};
+  }
+  print_json(out);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -441,7 +472,9 @@ int wmain(int argc, wchar_t** argv) {
   if (a.size() == 1 && a[0] == L"workarea") return workarea();
   if (a.size() == 4 && a[0] == L"chars") return chars(find(a[1], a[2]), a[3]);
   if (a.size() == 1 && a[0] == L"clipboard") return clipboard();
+  if (a.size() == 1 && a[0] == L"stored-keys") return stored_keys();
+  if (a.size() == 1 && a[0] == L"account") return account();
   std::fprintf(stderr, "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
-               "chars|clipboard ...\n");
+               "chars|clipboard|stored-keys|account ...\n");
   return 2;
 }
