@@ -13,9 +13,13 @@ set(VIRTAK_MAP_SITE "https://map.kakao.com" CACHE STRING "Place search pages")
 set(VIRTAK_EXCHANGE_RATE_API "https://open.er-api.com" CACHE STRING "Exchange-rate service origin")
 set(VIRTAK_DATA_PORTAL_API "https://apis.data.go.kr" CACHE STRING "Public data portal origin")
 set(VIRTAK_DATA_PORTAL_SITE "data.go.kr" CACHE STRING "Public data portal site name shown to users")
+set(VIRTAK_DATA_PORTAL_KEY_PAGE "https://www.data.go.kr/data/15094808/openapi.do"
+    CACHE STRING "The data portal's page of the stock-price dataset, where users apply for a key")
 set(VIRTAK_KAKAO_API_BASE "https://dapi.kakao.com" CACHE STRING "Kakao Local and Map service origin")
 set(VIRTAK_KAKAO_AUTH_BASE "https://kauth.kakao.com" CACHE STRING "Kakao sign-in page origin")
 set(VIRTAK_KAKAO_USER_API_BASE "https://kapi.kakao.com" CACHE STRING "Kakao user service origin")
+set(VIRTAK_KAKAO_DEVELOPERS_URL "https://developers.kakao.com/console/app"
+    CACHE STRING "Kakao developer console's application page, where users get a REST key")
 set(VIRTAK_RELAY_BASE_URL "https://relay.virtak.app" CACHE STRING "Relay for Kakao tokens and requests of connected accounts")
 set(VIRTAK_KAKAO_CLIENT_ID "3f6e2a9c1b7d4e8fa05c6d2b9e1f7a43" CACHE STRING "Built-in Kakao client id (32 lower-case hex digits; empty: no account connection)")
 set(VIRTAK_UPDATE_SERVICE_BASE "https://update.virtak.app" CACHE STRING "Update service base address")
@@ -40,7 +44,7 @@ endif()
 foreach(url VIRTAK_HOME_URL VIRTAK_MANUAL_URL VIRTAK_BLOG_URL VIRTAK_SEARCH_GOOGLE VIRTAK_SEARCH_BING
         VIRTAK_SEARCH_DUCKDUCKGO VIRTAK_SEARCH_NAVER VIRTAK_FINANCE_SITE VIRTAK_MAP_SITE VIRTAK_EXCHANGE_RATE_API
         VIRTAK_DATA_PORTAL_API VIRTAK_KAKAO_API_BASE VIRTAK_KAKAO_AUTH_BASE VIRTAK_KAKAO_USER_API_BASE
-        VIRTAK_UPDATE_SERVICE_BASE VIRTAK_RELEASES_PAGE_URL)
+        VIRTAK_UPDATE_SERVICE_BASE VIRTAK_RELEASES_PAGE_URL VIRTAK_DATA_PORTAL_KEY_PAGE VIRTAK_KAKAO_DEVELOPERS_URL)
   if(NOT ${url} MATCHES "^https://")
     message(FATAL_ERROR "${url} must be an https address")
   endif()

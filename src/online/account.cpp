@@ -1,6 +1,7 @@
 #include "online/account.h"
 
 #include <chrono>
+#include <utility>
 
 #include "base/json_strict.h"
 #include "base/secret.h"
@@ -155,17 +156,26 @@ std::optional<Account> load_account() { return account_store().load(); }
 bool save_account(const std::optional<Account>& account) { return account_store().save(account); }
 std::optional<std::int64_t> account_file_mtime() { return account_store().file_mtime(); }
 
+void unlink_kakao_account(const HttpCall& http, std::string_view user_api_base, std::string_view access_token) {
+  // Straight to Kakao with the token as it is; whatever answers, the
+  // account is forgotten here.
+  http("POST", std::string(user_api_base) + "/v1/user/unlink",
+       {{"Authorization", "Bearer " + std::string(access_token)},
+        {"Content-Type", "application/x-www-form-urlencoded"}},
+       {});
+}
+
 void disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base) {
   std::optional<Account> account = store.load();
-  if (account && !account->access_token.empty()) {
-    // Straight to Kakao with the token as it is; whatever answers, the
-    // account is forgotten here.
-    http("POST", std::string(user_api_base) + "/v1/user/unlink",
-         {{"Authorization", "Bearer " + account->access_token},
-          {"Content-Type", "application/x-www-form-urlencoded"}},
-         {});
-  }
+  if (account && !account->access_token.empty()) unlink_kakao_account(http, user_api_base, account->access_token);
   store.save(std::nullopt);
+}
+
+std::optional<std::string> forget_account(AccountStore& store) {
+  std::optional<Account> account = store.load();
+  store.save(std::nullopt);
+  if (!account || account->access_token.empty()) return std::nullopt;
+  return std::move(account->access_token);
 }
 
 void disconnect_kakao() { disconnect_kakao(account_store(), product_http(), endpoints::kKakaoUserApiBase); }

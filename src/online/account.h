@@ -105,4 +105,11 @@ std::optional<std::int64_t> account_file_mtime();
 void disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base);
 void disconnect_kakao();
 
+// The two halves of a disconnection, for a caller that must not wait on the
+// network: the file goes at once and the access token it held (none without
+// an account or a token) is answered for the unlink request.
+std::optional<std::string> forget_account(AccountStore& store);
+// Asks Kakao to unlink the account of `access_token`; the answer is ignored.
+void unlink_kakao_account(const HttpCall& http, std::string_view user_api_base, std::string_view access_token);
+
 }  // namespace virtak

@@ -91,6 +91,13 @@ def winprobe(*args, timeout=60):
     return r.returncode, (json.loads(lines[-1]) if lines else None)
 
 
+def account_probe(*args):
+    """Runs account_probe (the program's own account and key store, inside the
+    prefix) and returns (exit code, its output stripped)."""
+    r = wine([exe("account_probe.exe")] + [str(a) for a in args])
+    return r.returncode, r.stdout.strip()
+
+
 def reg_query(key, value):
     """The data of a registry value as text, or None when it is missing."""
     r = wine(["reg", "query", key, "/v", value])

@@ -14,7 +14,7 @@ import urllib.parse
 
 from browser import RecordingBrowser
 from fake_services import FakeServices
-from harness import build_setting, exe, settings_dir, utf16_hex, wait_until, wine, winprobe
+from harness import account_probe, build_setting, settings_dir, utf16_hex, wait_until, winprobe
 from picture import Picture, like
 from searchbar import ACCENT, TITLE, SearchBarTestCase
 from window_facts import RESULTS_HEIGHT, SEARCH_WIDTH
@@ -67,10 +67,9 @@ def query_of(record):
 def seal(text):
     """`text` in the form config.json stores a service key, sealed for the
     prefix's user by the program's own code."""
-    r = wine([exe("account_probe.exe"), "seal", text])
-    sealed = r.stdout.strip()
-    if r.returncode != 0 or not sealed.startswith("dpapi:"):
-        raise AssertionError(f"sealing failed: {r.stdout} {r.stderr}")
+    code, sealed = account_probe("seal", text)
+    if code != 0 or not sealed.startswith("dpapi:"):
+        raise AssertionError(f"sealing failed: {sealed}")
     return sealed
 
 

@@ -50,8 +50,8 @@ class SettingsWindowTestCase(VirtakTestCase):
 
     # ---- the process and the window ----
 
-    def start_settings(self, *args, settle=1.0):
-        process = self.start(["--settings"] + list(args))
+    def start_settings(self, *args, settle=1.0, program="Virtak.exe"):
+        process = self.start(["--settings"] + list(args), program=program)
         info = self.wait_window(CLASS, "-", state="visible", timeout=30)
         self.assertEqual(info["title"], TITLE)
         code, client = winprobe("client", CLASS, "-")

@@ -13,7 +13,7 @@ import time
 
 from browser import RecordingBrowser, visit
 from fake_services import FakeServices, header, reply
-from harness import VirtakTestCase, build_setting, exe, route_base, settings_dir, wine
+from harness import VirtakTestCase, account_probe, build_setting, route_base, settings_dir
 
 PORT = 53682
 REDIRECT_URI = "http://localhost:53682/kakao/callback"
@@ -53,11 +53,6 @@ def ipv6_loopback():
         return True
     except OSError:
         return False
-
-
-def account_probe_read():
-    r = wine([exe("account_probe.exe"), "read"])
-    return r.returncode, r.stdout.strip()
 
 
 class KakaoConnectTest(VirtakTestCase):
@@ -143,7 +138,7 @@ class KakaoConnectTest(VirtakTestCase):
             for encoding in ("utf-8", "utf-16-le"):
                 self.assertNotIn(secret.encode(encoding), sealed)
         self.assertFalse(os.path.exists(path + ".tmp"))
-        code, text = account_probe_read()
+        code, text = account_probe("read")
         self.assertEqual(code, 0)
         stored = json.loads(text)
         self.assertEqual({k: stored[k] for k in ("nickname", "user_id", "access_token", "refresh_token")},
@@ -165,4 +160,4 @@ class KakaoConnectTest(VirtakTestCase):
             visit("127.0.0.1", PORT, f"/kakao/callback?code=e2e-code&state={state}")
         self.assertEqual(self.fake.count(), 0, self.fake.requests())
         self.assertFalse(os.path.exists(os.path.join(settings_dir(), "kakao_account.dat")))
-        self.assertEqual(account_probe_read(), (0, "null"))
+        self.assertEqual(account_probe("read"), (0, "null"))

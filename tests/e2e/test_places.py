@@ -11,7 +11,7 @@ import urllib.parse
 import zlib
 
 from fake_services import FakeServices, header, reply
-from harness import build_setting, exe, route_base, winprobe, utf16_hex, wait_until, wine, write_config
+from harness import account_probe, build_setting, route_base, winprobe, utf16_hex, wait_until, write_config
 from screen import brightest, near, pixel, screenshot, xdotool
 from searchbar import TITLE, SearchBarTestCase
 from window_facts import RESULTS_HEIGHT, SEARCH_WIDTH
@@ -57,11 +57,6 @@ def map_path(place, width, height):
     x, y = repr(float(place["x"])), repr(float(place["y"]))
     return (f"{MAP_PATH}?center={x},{y}&lv=4&size={width}x{height}&scale=2&format=png&logo_pos=BOTTOM_RIGHT"
             f"&markers=location:{x},{y}")
-
-
-def account_probe(*args):
-    r = wine([exe("account_probe.exe")] + list(args))
-    return r.returncode, r.stdout.strip()
 
 
 class PlacesTest(SearchBarTestCase):

@@ -8,21 +8,27 @@
 //   account_probe write JSON   saves the account JSON (ASCII; the file's own
 //                              reading rules) as kakao_account.dat
 //   account_probe seal TEXT    prints TEXT sealed as config.json stores a key
+//   account_probe keys         prints config.json's two service keys as the
+//                              program reads them (unsealed) and how the
+//                              file read, as JSON
 #include <windows.h>
 
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "base/secret.h"
 #include "base/wide_win.h"
 #include "core/config.h"
 #include "online/account.h"
+#include "ui/settings/settings_save.h"
 
 namespace {
 
 int usage() {
-  std::fprintf(stderr, "usage: account_probe read | write JSON | seal TEXT\n");
+  std::fprintf(stderr, "usage: account_probe read | write JSON | seal TEXT | keys\n");
   return 2;
 }
 
@@ -52,6 +58,16 @@ int wmain(int argc, wchar_t** argv) {
     if (sealed.empty()) return 1;
     std::printf("%s\n", sealed.c_str());
     return 0;
+  }
+  if (command == L"keys" && argc == 2) {
+    // Through the program's own reader, so sealed values come back as typed.
+    const virtak::ConfigFileRead read = virtak::read_config_file();
+    const char* states[] = {"parsed", "missing", "damaged", "busy"};
+    const nlohmann::json out = {{"state", states[static_cast<int>(read.state)]},
+                                {"kakao_key", read.config.kakao_key},
+                                {"datagokr_key", read.config.datagokr_key}};
+    std::printf("%s\n", out.dump().c_str());
+    return read.state == virtak::ConfigFileState::Parsed ? 0 : 1;
   }
   return usage();
 }

@@ -3,6 +3,7 @@
 // and the pages it shows.
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,8 @@
 #include "core/config.h"
 #include "core/drives.h"
 #include "core/status.h"
+#include "online/kakao_connect.h"
+#include "update/update_job.h"
 
 namespace virtak {
 
@@ -60,6 +63,11 @@ struct SettingsApp {
   std::optional<std::size_t> selected_folder;
   std::optional<std::size_t> selected_excluded;
   std::optional<std::string> reindex_message;
+
+  // Shared with the worker of a Kakao account connection and with the update
+  // check or install started from the About page.
+  ConnectStatusPtr connect_status = make_connect_status();
+  UpdateJobPtr update_job = std::make_shared<UpdateJob>();
 
   bool dark = true;
   bool show_keys = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "ui/settings/settings_account_win.h"
 #include "ui/settings/settings_cards_win.h"
 #include "ui/settings/settings_fonts.h"
 
@@ -127,6 +128,19 @@ FolderListClicks folder_list_buttons(const SettingsUi& ui, bool has_selection) {
   ImGui::SetCursorScreenPos(at);
   ImGui::Dummy(ImVec2(add_size.x + ui.px(4) + remove_size.x, std::max(add_size.y, remove_size.y)));
   return clicks;
+}
+
+void key_entry_card(const SettingsUi& ui, float inner_width, bool& first_block, const KeyCard& card, std::string& key,
+                    bool masked) {
+  if (!first_block) row_separator(ui, inner_width);
+  first_block = false;
+  add_space(ui, 10);
+  label(ui, card.title, kBodySize, ui.palette.text);
+  add_space(ui, 2);
+  label(ui, card.description, kSmallSize, ui.palette.weak_text);
+  add_space(ui, 8);
+  key_entry_field(ui, inner_width, key, masked, card.hint, card.button_label, card.page_address);
+  add_space(ui, 12);
 }
 
 }  // namespace virtak

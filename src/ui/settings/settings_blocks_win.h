@@ -35,4 +35,17 @@ struct FolderListClicks {
 // "＋ 폴더 추가" and "－ 제거" side by side; remove only while a row is selected.
 FolderListClicks folder_list_buttons(const SettingsUi& ui, bool has_selection);
 
+// The block of a card that edits one API key: its title, description and
+// key field with the issuing button. `first_block` starts true for the card;
+// every later block or row of the card starts with a separator.
+struct KeyCard {
+  const char* title;
+  std::string description;
+  const char* hint;
+  const char* button_label;
+  std::string_view page_address;
+};
+void key_entry_card(const SettingsUi& ui, float inner_width, bool& first_block, const KeyCard& card, std::string& key,
+                    bool masked);
+
 }  // namespace virtak

@@ -114,8 +114,10 @@ void draw_settings_page(SettingsApp& app, const SettingsUi& ui, float width) {
       draw_privacy_page(app, ui, width);
       break;
     case SettingsPage::Results:
+      draw_results_page(app, ui, width);
+      break;
     case SettingsPage::About:
-      // Their bodies come with their own pages; the heading shows meanwhile.
+      draw_about_page(app, ui, width);
       break;
   }
   add_space(ui, 16);

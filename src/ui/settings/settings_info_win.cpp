@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/config.h"
 #include "core/hotkey.h"
 #include "core/shell_open_win.h"
 #include "core/window_control_win.h"
 #include "endpoints.h"
+#include "ui/settings/about_page.h"
 #include "ui/settings/locations_page.h"
 #include "ui/settings/settings_fonts.h"
 #include "ui/settings/settings_text.h"
+#include "ui/settings/settings_workers.h"
 
 namespace virtak {
 
@@ -89,6 +92,54 @@ void sidebar_header(const SettingsUi& ui, const Hotkey& hotkey) {
   y += text_size(15, true, "Virtak").y;
   draw_text(dl, kSmallSize, false, ui.palette.weak_text, hotkey_label(hotkey) + " 로 열기", ImVec2(x, y));
   ImGui::Dummy(ImVec2(ui.px(36), ui.px(36)));
+}
+
+void update_button(const SettingsUi& ui, RightToLeft& row, const std::optional<UpdateInfo>& pending,
+                   const UpdateJobState& job_state, const UpdateJobPtr& job) {
+  const UpdateButtonLook shown = update_button_look(job_state, pending.has_value());
+  ButtonLook look = ButtonLook::plain(kButtonSize);
+  if (shown.primary) {
+    look.fill = ui.palette.accent;
+    look.label = kWhite;
+  }
+  const std::string text(shown.label);
+  if (!button_at(ui, text.c_str(), row.place(button_size(ui, text, look)), look, shown.enabled)) return;
+  RepaintPtr repaint = ui.ctx != nullptr ? ui.ctx->repaint_handle() : nullptr;
+  if (shown.installs && pending) {
+    start_update_install(*pending, job, std::move(repaint), settings_workers());
+  } else {
+    start_update_check(job, std::move(repaint), settings_workers());
+  }
+}
+
+void about_header(const SettingsUi& ui, float width) {
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  ImDrawList* dl = ImGui::GetWindowDrawList();
+  add_space(ui, 8);
+  const float icon = ui.px(88);
+  draw_app_icon(dl, ImVec2(at.x + (width - icon) / 2, ImGui::GetCursorScreenPos().y), icon);
+  add_space(ui, 88 + 10);
+  auto centred = [&](std::string_view text, float size, bool semibold, Rgba8 colour) {
+    const ImVec2 extent = text_size(size, semibold, text);
+    const float y = ImGui::GetCursorScreenPos().y;
+    draw_text(dl, size, semibold, colour, text, ImVec2(at.x + (width - extent.x) / 2, y));
+    ImGui::Dummy(ImVec2(width, extent.y));
+  };
+  centred("Virtak", 22, true, ui.palette.text);
+  centred(about_version_line(), kBodySize, false, ui.palette.weak_text);
+  add_space(ui, 18);
+}
+
+void about_footer(const SettingsUi& ui) {
+  const ButtonLook look = ButtonLook::plain(kButtonSize);
+  const ImVec2 at = ImGui::GetCursorScreenPos();
+  const ImVec2 first = button_size(ui, "설정 폴더 열기", look);
+  const ImVec2 second = button_size(ui, "웹사이트 열기", look);
+  const float gap = ImGui::GetStyle().ItemSpacing.x;
+  if (button_at(ui, "설정 폴더 열기", at, look)) shell_open(config_dir());
+  if (button_at(ui, "웹사이트 열기", ImVec2(at.x + first.x + gap, at.y), look)) shell_open(endpoints::kHome);
+  ImGui::SetCursorScreenPos(at);
+  ImGui::Dummy(ImVec2(first.x + gap + second.x, std::max(first.y, second.y)));
 }
 
 }  // namespace virtak

@@ -9,6 +9,8 @@
 
 #include "core/config.h"
 #include "ui/settings/settings_ui_win.h"
+#include "update/update_info.h"
+#include "update/update_job.h"
 
 namespace virtak {
 
@@ -33,5 +35,16 @@ void draw_app_icon(ImDrawList* dl, ImVec2 min, float width);
 
 // Icon, product name and "{hot key} 로 열기".
 void sidebar_header(const SettingsUi& ui, const Hotkey& hotkey);
+
+// "업데이트 확인", or with a pending update "지금 업데이트": starts the check or
+// the install on a worker through the shared job; disabled while one runs.
+void update_button(const SettingsUi& ui, RightToLeft& row, const std::optional<UpdateInfo>& pending,
+                   const UpdateJobState& job_state, const UpdateJobPtr& job);
+
+// The About page's top, centred in `width` pixels: the icon, the product
+// name and the version line.
+void about_header(const SettingsUi& ui, float width);
+// "설정 폴더 열기" and "웹사이트 열기".
+void about_footer(const SettingsUi& ui);
 
 }  // namespace virtak

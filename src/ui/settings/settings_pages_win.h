@@ -7,7 +7,9 @@
 namespace virtak {
 
 void draw_general_page(SettingsApp& app, const SettingsUi& ui, float width);
+void draw_results_page(SettingsApp& app, const SettingsUi& ui, float width);
 void draw_locations_page(SettingsApp& app, const SettingsUi& ui, float width);
 void draw_privacy_page(SettingsApp& app, const SettingsUi& ui, float width);
+void draw_about_page(SettingsApp& app, const SettingsUi& ui, float width);
 
 }  // namespace virtak

@@ -43,6 +43,21 @@ Rgba8 modifier_fill(const SettingsPalette& palette, bool on) {
 
 Rgba8 modifier_label(const SettingsPalette& palette, bool on) { return on ? kWhite : palette.text; }
 
+Rgba8 faded(Rgba8 c, float opacity) {
+  auto scale = [opacity](std::uint8_t v) {
+    return static_cast<std::uint8_t>(std::clamp(std::lround(v * opacity), 0L, 255L));
+  };
+  return {scale(c.r), scale(c.g), scale(c.b), scale(c.a)};
+}
+
+SettingsPalette disabled_card_palette(const SettingsPalette& palette, float opacity) {
+  SettingsPalette p = palette;
+  p.card = faded(p.card, opacity);
+  p.card_border = faded(p.card_border, opacity);
+  p.weak_text = faded(p.weak_text, opacity);
+  return p;
+}
+
 Rgba8 page_tile(SettingsPage page) {
   switch (page) {
     case SettingsPage::General:

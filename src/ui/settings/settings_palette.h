@@ -36,6 +36,13 @@ Rgba8 switch_track(Rgba8 on, Rgba8 off, float t);
 Rgba8 modifier_fill(const SettingsPalette& palette, bool on);
 Rgba8 modifier_label(const SettingsPalette& palette, bool on);
 
+// A premultiplied colour at `opacity` (0 to 1): all four channels scaled.
+Rgba8 faded(Rgba8 c, float opacity);
+// The colours a disabled card paints itself (its fill, outline and
+// separators, and weak texts) at the toolkit's disabled opacity; the text and
+// widget colours stay, because ImGui fades the widgets it draws by itself.
+SettingsPalette disabled_card_palette(const SettingsPalette& palette, float opacity);
+
 // The sidebar tile behind each page's glyph.
 Rgba8 page_tile(SettingsPage page);
 

@@ -22,6 +22,7 @@
 #include "ui/settings/settings_icon.h"
 #include "ui/settings/settings_palette.h"
 #include "ui/settings/settings_style.h"
+#include "ui/settings/settings_workers.h"
 
 namespace virtak {
 namespace {
@@ -30,6 +31,8 @@ constexpr wchar_t kSettingsLock[] = L"Local\\Virtak_Settings_Mutex";
 constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
 // How long a second start waits for the first one's window to appear.
 constexpr DWORD kWaitForWindowMs = 10000;
+// How long the closed window's workers may still run before the process ends.
+constexpr std::chrono::milliseconds kWorkerGrace{2000};
 
 std::vector<std::optional<std::string>> command_line_args() {
   std::vector<std::optional<std::string>> args;
@@ -147,7 +150,11 @@ void SettingsWindow::on_dpi_changed(WindowContext& ctx) {
   apply_settings_theme(*this, ctx);
 }
 
-void SettingsWindow::on_exit(WindowContext& ctx) { save_settings(app, io, ctx.time(), true); }
+void SettingsWindow::on_exit(WindowContext& ctx) {
+  save_settings(app, io, ctx.time(), true);
+  // A sign-in still waiting for the browser ends with the window.
+  if (app.connect_status->running()) reset_connect_status(app.connect_status);
+}
 
 void apply_settings_theme(SettingsWindow& window, WindowContext& ctx) {
   SettingsApp& app = window.app;
@@ -160,17 +167,24 @@ void apply_settings_theme(SettingsWindow& window, WindowContext& ctx) {
 
 void run_settings_window() {
   if (focus_settings_window()) return;
-  SettingsLock lock;
-  if (!lock.owned()) return;
-  WindowOptions options;
-  options.title = "Virtak 설정";
-  options.class_name = "VirtakSettings";
-  options.inner_size = {800, 600};
-  options.min_inner_size = PointSize{700, 520};
-  options.icon_image = settings_icon_image();
-  // A window that cannot be made ends the process without a word.
-  options.silent_failure = true;
-  run_window(options, create_settings_app);
+  {
+    SettingsLock lock;
+    if (!lock.owned()) return;
+    WindowOptions options;
+    options.title = "Virtak 설정";
+    options.class_name = "VirtakSettings";
+    options.inner_size = {800, 600};
+    options.min_inner_size = PointSize{700, 520};
+    options.icon_image = settings_icon_image();
+    // A window that cannot be made ends the process without a word.
+    options.silent_failure = true;
+    run_window(options, create_settings_app);
+  }
+  // Workers the window started (a cancelled sign-in, an unlink request, an
+  // update check or install) get a moment to finish; each writes its files
+  // whole, so one cut short leaves nothing half written. The process then
+  // ends without tearing down statics a worker may still be using.
+  if (!settings_workers().wait_idle(kWorkerGrace)) TerminateProcess(GetCurrentProcess(), 0);
 }
 
 }  // namespace virtak

@@ -44,6 +44,19 @@ TEST(ModifierColours, OnIsTheAccentOffIsTheControlAtSixtyPercent) {
   EXPECT_EQ(modifier_label(light, false), light.text);
 }
 
+TEST(SettingsPalette, ADisabledCardFadesOnlyWhatTheWindowPaintsItself) {
+  const SettingsPalette dark = settings_palette(true);
+  const SettingsPalette faded_dark = disabled_card_palette(dark, 0.6f);
+  EXPECT_EQ(faded_dark.card, (Rgba8{26, 26, 28, 153}));
+  EXPECT_EQ(faded_dark.card_border, (Rgba8{12, 12, 12, 12}));
+  EXPECT_EQ(faded_dark.weak_text, (Rgba8{91, 91, 94, 153}));
+  // ImGui fades the checkboxes and their labels by itself.
+  EXPECT_EQ(faded_dark.text, dark.text);
+  EXPECT_EQ(faded_dark.accent, dark.accent);
+  EXPECT_EQ(faded(kWhite, 0), (Rgba8{0, 0, 0, 0}));
+  EXPECT_EQ(faded(kWhite, 1), kWhite);
+}
+
 TEST(SettingsStyle, TheWindowsColoursAndSizesAtEachScale) {
   for (float scale : {1.0f, 1.5f}) {
     for (bool dark : {true, false}) {

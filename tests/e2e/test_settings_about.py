@@ -1,0 +1,150 @@
+"""The About page: an update check against the fake update service with the
+test-key program (a manifest signed for the run), the automatic-update
+switch, closing the window while a check still waits, and pictures of the
+page in both themes."""
+import json
+import os
+import shutil
+import sys
+import time
+
+from fake_services import FakeServices, reply
+from harness import BUILD, drive_c, read_status, settings_dir, wait_until, winprobe, write_config
+from screen import ink_columns, near
+from settingswin import CLASS, COLOURS, PAGE_LEFT, SettingsWindowTestCase
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+import sign_manifest  # noqa: E402
+
+TEST_KEY_PROGRAM = "VirtakTestKey.exe"
+UPDATE_ROUTE = "GET update.virtak.app/v1/update"
+UPDATE_ROWS = [54] * 5
+# A plain button drawn disabled: its fill at the disabled opacity over the card.
+DISABLED_BUTTON = {"dark": (56, 56, 59), "light": (255, 255, 255)}
+
+
+def signed_manifest(version="2.4.0"):
+    manifest = {"kind": "update", "version": version, "url": f"https://virtak.app/dl/Virtak_Setup_{version}.exe",
+                "sha256": "ab" * 32, "notes": "https://virtak.app/virtak/releases"}
+    key = os.path.join(BUILD, "test-key", "update_test_key.pem")
+    return sign_manifest.sign(key, json.dumps(manifest).encode("utf-8"))
+
+
+class SettingsAboutTest(SettingsWindowTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # The program with the build's test update key, beside the others.
+        shutil.copy2(os.path.join(BUILD, "test-key", "bin", "Virtak.exe"), drive_c("virtak", TEST_KEY_PROGRAM))
+
+    def open_about(self, program="Virtak.exe"):
+        return self.start_settings("--page=about", program=program)
+
+    def close_settings(self, process, within=30):
+        started = time.monotonic()
+        winprobe("post", CLASS, "-", 0x0010, 0, 0)  # WM_CLOSE
+        self.assertEqual(process.wait(timeout=within), 0)
+        self.wait_window(CLASS, "-", state="gone")
+        return time.monotonic() - started
+
+    def update_button(self, shot, row):
+        """(x range, kind) of the update row's button: plain, disabled or primary."""
+        c = COLOURS[self.theme]
+        for kind, colours in (("primary", [c["accent"]]), ("disabled", [DISABLED_BUTTON[self.theme]]),
+                              ("plain", [c["button"], c["hovered"]])):
+            found, y = self.buttons_in(shot, row, colours)
+            if found:
+                return found[-1], y, kind
+        return None, None, None
+
+    def find_update_card(self, name):
+        """Scrolls until the update card shows whole; returns its five rows.
+        It is the card of five described rows whose second row holds a
+        switch (the tips card above has none)."""
+        self.scroll_page(up=True, clicks=40)
+        for step in range(25):
+            shot = self.settled_shot(name)
+            for card in self.cards(shot):
+                if card[1] - card[0] != sum(UPDATE_ROWS):
+                    continue
+                rows = self.card_rows(card, UPDATE_ROWS)
+                c = COLOURS[self.theme]
+                if any(self.row_runs(shot, rows[1], colour)[0] for colour in (c["accent"], c["control"])):
+                    return rows
+            self.scroll_page(clicks=1)
+        self.fail("no update card")
+
+    def description_ink(self, shot, row):
+        """Columns of the row's description (under its title)."""
+        top = row[0] + 9 + 13 + 2
+        return ink_columns(shot, *self.at(PAGE_LEFT + 14, top), 360, 13, COLOURS[self.theme]["card"])
+
+    def test_update_check_finds_the_new_version_and_offers_to_install_it(self):
+        fake = FakeServices({UPDATE_ROUTE: reply(json={"manifest": signed_manifest()}, delay=2)})
+        self.addCleanup(fake.stop)
+        write_config([])
+        self.open_about(TEST_KEY_PROGRAM)
+        rows = self.find_update_card("settings_about_update_idle.png")
+        shot = self.shot("settings_about_update_idle.png")
+        (left, right), y, kind = self.update_button(shot, rows[0])
+        self.assertEqual(kind, "plain")
+        current = self.description_ink(shot, rows[0])  # "현재 버전 2.3.3"
+        self.assertIsNotNone(current)
+        self.click_client((left + right) // 2, y)
+
+        # While the service takes its time: disabled, "확인하는 중…".
+        def checking():
+            s = self.shot("settings_about_update_running.png")
+            return self.update_button(s, rows[0])[2] == "disabled" and self.description_ink(s, rows[0]) != current
+        self.assertTrue(wait_until(checking, 2, interval=0.2))
+        checking_ink = self.description_ink(self.shot("settings_about_update_running.png"), rows[0])
+
+        # Then "새 버전 2.4.0 이(가) 있습니다." and "지금 업데이트" on the accent.
+        def found():
+            s = self.shot("settings_about_update_found.png")
+            return self.update_button(s, rows[0])[2] == "primary"
+        self.assertTrue(wait_until(found, 15))
+        found_ink = self.description_ink(self.shot("settings_about_update_found.png"), rows[0])
+        self.assertNotIn(found_ink, (current, checking_ink))
+        self.assertEqual(fake.count(UPDATE_ROUTE), 1)
+        info = read_status("update.json")
+        self.assertEqual((info["latest"], info["sha256"]), ("2.4.0", "ab" * 32))
+
+    def test_auto_update_switch_writes_the_setting(self):
+        write_config([])
+        self.open_about()
+        rows = self.find_update_card("settings_about_auto_update.png")
+        shot = self.shot("settings_about_auto_update.png")
+        centre, on = self.switch_at(shot, rows[1])
+        self.assertTrue(on)
+        self.click_client(*centre)
+        self.assertFalse(self.wait_config(lambda c: c["auto_update"] is False)["auto_update"])
+        centre, on = self.switch_at(self.shot("settings_about_auto_update_off.png"), rows[1])
+        self.assertFalse(on)
+
+    def test_closing_the_window_during_a_check_ends_the_process(self):
+        fake = FakeServices({UPDATE_ROUTE: reply(json={"manifest": signed_manifest()}, delay=60)})
+        self.addCleanup(fake.stop)
+        write_config([])
+        process = self.open_about(TEST_KEY_PROGRAM)
+        rows = self.find_update_card("settings_about_close.png")
+        (left, right), y, _ = self.update_button(self.shot("settings_about_close.png"), rows[0])
+        self.click_client((left + right) // 2, y)
+        self.assertTrue(wait_until(lambda: fake.count(UPDATE_ROUTE) == 1, 10))
+        self.assertLess(self.close_settings(process), 8)
+        # The cut-short check left no state behind, whole or half.
+        self.assertEqual([n for n in os.listdir(settings_dir()) if n.startswith("update.json")], [])
+
+    def test_pictures_in_both_themes(self):
+        for theme in ("Dark", "Light"):
+            with self.subTest(theme=theme):
+                write_config([], theme=theme)
+                self.theme = theme.lower()
+                process = self.open_about()
+                shot = self.shot(f"settings_about_{self.theme}_top.png")
+                self.assertTrue(near(self.client_pixel(shot, 5, 580), COLOURS[self.theme]["sidebar"]))
+                self.find_update_card(f"settings_about_{self.theme}_middle.png")
+                self.scroll_page(clicks=40)
+                shot = self.settled_shot(f"settings_about_{self.theme}_end.png")
+                self.assertTrue(self.cards(shot))
+                self.close_settings(process)
