@@ -1,16 +1,22 @@
 // Benchmark of the search engine over a synthetic index shaped like a real
 // one: 1,200,000 entries by default, realistic Windows paths, a share of
 // Hangul names and a few hundred applications. Prints machine-readable
-// figures; never fails on them.
+// figures; never fails on them: the ranking of each query at 2 threads and
+// at the default count, then the whole road of a keystroke through the
+// search worker (query sent, rows published), then the index's size.
 //
 //   search_bench [--entries N] [--runs N]
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/threads.h"
 #include "search/catalog.h"
 #include "search/search.h"
 #include "search/walk.h"
@@ -63,6 +69,48 @@ struct Synth {
 double percentile(std::vector<double> v, double q) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5))];
+}
+
+// Counts the worker's repaint requests, each made once its rows are out.
+struct Published {
+  std::mutex mu;
+  std::condition_variable cv;
+  std::uint64_t count = 0;
+  void bump() {
+    {
+      std::lock_guard lock(mu);
+      ++count;
+    }
+    cv.notify_all();
+  }
+  void wait_for(std::uint64_t n) {
+    std::unique_lock lock(mu);
+    cv.wait(lock, [&] { return count >= n; });
+  }
+};
+
+// Milliseconds from each query handed to a running search worker to its
+// rows published, every query answered (sent only once the last is out).
+std::vector<double> worker_times(const std::vector<ChunkPtr>& chunks, const char* query, int runs) {
+  auto index = std::make_shared<SharedIndex>();
+  index->publish(chunks);
+  auto output = std::make_shared<SearchOutputSlot>();
+  auto repaint = std::make_shared<RepaintHandle>();
+  auto published = std::make_shared<Published>();
+  repaint->attach([published](std::chrono::milliseconds) { published->bump(); });
+  auto worker = std::make_shared<SearchWorker>(index, std::make_shared<SharedConfig>(Config{}), output, repaint,
+                                               OnlineHooks{});
+  auto [tx, rx] = make_channel<std::string>();
+  spawn_detached([worker, rx = std::move(rx)]() mutable { worker->run(std::move(rx)); });
+  std::vector<double> ms;
+  for (int r = 0; r < runs + 1; ++r) {
+    auto t0 = Clock::now();
+    tx.send(query);
+    published->wait_for(static_cast<std::uint64_t>(r) + 1);
+    double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    if (r > 0) ms.push_back(took);  // the first run warms the caches
+  }
+  return ms;  // dropping the sender ends the worker
 }
 
 }  // namespace
@@ -130,6 +178,11 @@ int main(int argc, char** argv) {
       std::printf("query=%s threads=%zu median_ms=%.2f p95_ms=%.2f\n", q, threads, percentile(ms, 0.5),
                   percentile(ms, 0.95));
     }
+  }
+  for (const char* q : queries) {
+    std::vector<double> ms = worker_times(chunks, q, runs);
+    std::printf("worker query=%s threads=%zu median_ms=%.2f p95_ms=%.2f\n", q, search_worker_count(),
+                percentile(ms, 0.5), percentile(ms, 0.95));
   }
   std::printf("build_s=%.2f\n", build_s);
   std::printf("bytes_per_entry=%.1f beyond_path=%.1f\n", static_cast<double>(bytes) / static_cast<double>(count),

@@ -2,6 +2,13 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "base/hangul.h"
+#include "base/unicode.h"
+
 namespace virtak {
 namespace {
 
@@ -39,7 +46,215 @@ std::int64_t category_bonus(Category c) {
   }
 }
 
+// What a file-rule entry can score at most, bonus included (folders have
+// the largest bonus of those categories): in all, when q_lower does not start
+// the name, and when q_lower does not occur as a whole.
+constexpr std::int64_t kFileMax = std::max(kFileExact, kFilePrefix + kFileStem) + kFoldersBonus;
+constexpr std::int64_t kFileLaterMax = std::max(kFileAfterBreak, kFileInside) + kFoldersBonus;
+constexpr std::int64_t kFileAbsentMax = kFileTokensOnly + kFoldersBonus;
+constexpr std::int64_t kInitialsMax = kInitialsAtStart + kAppsBonus;
+constexpr std::int64_t kInitialsLaterMax = kInitialsLater + kAppsBonus;
+
+// Byte comparisons written out: the texts are short, and a library call per
+// entry costs more than the comparison (and more still on Windows).
+inline bool same_bytes(const char* a, const char* b, std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k) {
+    if (a[k] != b[k]) return false;
+  }
+  return true;
+}
+
+inline bool starts_with(const char* s, std::size_t n, std::string_view q) {
+  return n >= q.size() && (q.empty() || (s[0] == q[0] && same_bytes(s + 1, q.data() + 1, q.size() - 1)));
+}
+
+// First offset of q in the n bytes at s, or npos.
+inline std::size_t find_in(const char* s, std::size_t n, std::string_view q) {
+  const std::size_t qn = q.size();
+  if (qn == 0) return 0;
+  if (qn > n) return std::string_view::npos;
+  const char c0 = q[0];
+  for (std::size_t j = 0, last = n - qn; j <= last; ++j) {
+    if (s[j] == c0 && same_bytes(s + j + 1, q.data() + 1, qn - 1)) return j;
+  }
+  return std::string_view::npos;
+}
+
+// First occurrence of q (not empty) that starts in [p, end - q.size()], or
+// null. Sixteen start positions at a time are tested on their first and last
+// byte before the bytes between are compared.
+const char* next_occurrence(const char* p, const char* end, std::string_view q) {
+  const std::size_t qn = q.size();
+  if (static_cast<std::size_t>(end - p) < qn) return nullptr;
+  const char* const last_start = end - qn;
+  const char first = q[0], last = q[qn - 1];
+#if defined(__SSE2__)
+  const __m128i vfirst = _mm_set1_epi8(first), vlast = _mm_set1_epi8(last);
+  for (; last_start - p >= 15; p += 16) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + qn - 1));
+    auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vfirst),
+                                                                      _mm_cmpeq_epi8(z, vlast))));
+    while (bits != 0) {
+      const char* at = p + __builtin_ctz(bits);
+      if (qn <= 2 || same_bytes(at + 1, q.data() + 1, qn - 2)) return at;
+      bits &= bits - 1;
+    }
+  }
+#endif
+  for (; p <= last_start; ++p) {
+    if (p[0] == first && p[qn - 1] == last && (qn <= 2 || same_bytes(p + 1, q.data() + 1, qn - 2))) return p;
+  }
+  return nullptr;
+}
+
+// The file rule given the first offset of q_lower in the name.
+inline std::int64_t file_points(std::string_view name, std::string_view q, std::size_t at) {
+  std::int64_t points = 0;
+  switch (place_at(name, q, at)) {
+    case Place::Exact: return kFileExact;  // no text before a '.' can equal the whole name
+    case Place::Prefix: points = kFilePrefix; break;
+    case Place::AfterBreak: return kFileAfterBreak;
+    case Place::Inside: return kFileInside;
+    case Place::Absent: return kFileTokensOnly;
+  }
+  // The text before the last '.' equals q_lower: q_lower starts the name and
+  // that '.' follows it.
+  if (name[q.size()] == '.' && name.find('.', q.size() + 1) == std::string_view::npos) points += kFileStem;
+  return points;
+}
+
 }  // namespace
+
+CategorySwitches category_switches(const Categories& categories) {
+  CategorySwitches on{};
+  for (std::size_t c = 0; c < on.size(); ++c) on[c] = categories.get(c);
+  return on;
+}
+
+QueryPlan::QueryPlan(std::string_view query)
+    : q_lower_(to_lower(query)), initials_mode_(has_compatibility_consonant(query)) {
+  tokens_ = split_white_space(q_lower_);
+  one_word_ = tokens_.size() == 1 && tokens_[0].size() == q_lower_.size();
+  for (std::string_view t : tokens_) {
+    if (t.size() > longest_token_.size()) longest_token_ = t;
+  }
+}
+
+void score_run(const IndexChunk& chunk, std::size_t begin, std::size_t end, const QueryPlan& q,
+               const CategorySwitches& on, std::int64_t floor, FuzzyMatcher& m, std::vector<ScoredEntry>& hits) {
+  const std::string_view ql = q.q_lower_;
+  const char* const text = chunk.lower_text();
+  const std::uint32_t* const off = chunk.lower_offsets();
+  const Category* const cats = chunk.categories();
+  auto push = [&](std::size_t i, std::int64_t score) {
+    if (score >= floor) hits.push_back({score, &chunk, static_cast<std::uint32_t>(i)});
+  };
+  auto penalty = [&](std::size_t i) { return static_cast<std::int64_t>((off[i + 1] - off[i]) / 4); };
+
+  if (q.initials_mode_) {
+    // Only entries with initials can match, whatever their category.
+    if (floor > kInitialsMax) return;
+    const bool at_start_only = floor > kInitialsLaterMax;
+    const std::vector<std::uint32_t>& slots = chunk.initial_slots();
+    const std::uint32_t* const ioff = chunk.initials_offsets();
+    const char* const itext = chunk.initials_text();
+    auto k = static_cast<std::size_t>(std::lower_bound(slots.begin(), slots.end(), begin) - slots.begin());
+    for (; k < slots.size() && slots[k] < end; ++k) {
+      const std::size_t i = slots[k];
+      if (!on[cats[i]]) continue;
+      const char* s = itext + ioff[k];
+      const std::size_t n = ioff[k + 1] - ioff[k];
+      std::int64_t points;
+      if (at_start_only) {
+        if (!starts_with(s, n, ql)) continue;
+        points = kInitialsAtStart;
+      } else {
+        const std::size_t at = find_in(s, n, ql);
+        if (at == std::string_view::npos) continue;
+        points = at == 0 ? kInitialsAtStart : kInitialsLater;
+      }
+      push(i, points + category_bonus(cats[i]) - penalty(i));
+    }
+    return;
+  }
+
+  // Files, folders and drive roots, entries [from, to) (none of them an
+  // application or a built-in entry). The floor decides how much of the rule
+  // can still matter.
+  auto file_hit = [&](std::size_t i, std::size_t at) {
+    const Category c = cats[i];
+    if (!on[c]) return;
+    const std::string_view name(text + off[i], off[i + 1] - off[i]);
+    push(i, file_points(name, ql, at) + category_bonus(c) - static_cast<std::int64_t>(name.size() / 4));
+  };
+  auto files = [&](std::size_t from, std::size_t to) {
+    if (from >= to || floor > kFileMax) return;
+    if (q.tokens_.empty() && floor <= kFileAbsentMax) {
+      // A query of blanks only: every name matches, as tokens-only at least.
+      for (std::size_t i = from; i < to; ++i) file_hit(i, find_in(text + off[i], off[i + 1] - off[i], ql));
+      return;
+    }
+    if (floor > kFileLaterMax) {
+      // Only names that q_lower starts can still count.
+      for (std::size_t i = from; i < to; ++i) {
+        if (starts_with(text + off[i], off[i + 1] - off[i], ql)) file_hit(i, 0);
+      }
+      return;
+    }
+    // One pass over the run's names, which lie back to back: every match
+    // holds the anchor, the whole query when nothing less can count, else
+    // its longest token (each token must occur).
+    const bool whole = q.one_word_ || floor > kFileAbsentMax;
+    const std::string_view anchor = whole ? ql : q.longest_token_;
+    const char* const end = text + off[to];
+    const char* p = text + off[from];
+    std::size_t i = from;
+    while (const char* hit = next_occurrence(p, end, anchor)) {
+      const auto pos = static_cast<std::uint32_t>(hit - text);
+      // The entry the occurrence starts in: usually near, at times far.
+      if (off[i + 1] <= pos) {
+        std::size_t steps = 0;
+        while (off[i + 1] <= pos && ++steps < 8) ++i;
+        if (off[i + 1] <= pos) i = static_cast<std::size_t>(std::upper_bound(off + i + 1, off + to, pos) - off) - 1;
+      }
+      const std::uint32_t entry_end = off[i + 1];
+      if (pos + anchor.size() > entry_end) {  // runs into the next name
+        p = hit + 1;
+        continue;
+      }
+      if (whole) {
+        file_hit(i, pos - off[i]);
+      } else {
+        const char* s = text + off[i];
+        const std::size_t n = entry_end - off[i];
+        bool all = true;
+        for (std::string_view t : q.tokens_) {
+          if (t.data() != anchor.data() && find_in(s, n, t) == std::string_view::npos) {
+            all = false;
+            break;
+          }
+        }
+        if (all) file_hit(i, find_in(s, n, ql));
+      }
+      if (++i >= to) break;
+      p = text + off[i];
+    }
+  };
+
+  // Applications and built-in entries take the fuzzy rule; they are few, and
+  // the files between them are scanned in runs, keeping entry order.
+  const std::vector<std::uint32_t>& fuzzy = chunk.fuzzy_slots();
+  std::size_t from = begin;
+  for (auto it = std::lower_bound(fuzzy.begin(), fuzzy.end(), begin); it != fuzzy.end() && *it < end; ++it) {
+    const std::size_t i = *it;
+    files(from, i);
+    from = i + 1;
+    if (!on[cats[i]]) continue;
+    if (const std::optional<std::int64_t> s = score_entry(chunk, i, ql, q.tokens_, false, m)) push(i, *s);
+  }
+  files(from, end);
+}
 
 bool word_prefix_match(std::string_view needle, std::string_view haystack) {
   for (;;) {

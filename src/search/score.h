@@ -1,8 +1,10 @@
 #pragma once
 // Scoring of one index entry against a query, and the orders of the hits.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +25,40 @@ struct ScoredEntry {
 std::optional<std::int64_t> score_entry(const IndexChunk& chunk, std::size_t i, std::string_view q_lower,
                                         const std::vector<std::string_view>& tokens, bool initials_mode,
                                         FuzzyMatcher& m);
+
+// The switch of every category value an entry can carry; values without a
+// category are off.
+using CategorySwitches = std::array<bool, 256>;
+CategorySwitches category_switches(const Categories& categories);
+
+// A query as every scoring thread reads it, prepared once per search.
+class QueryPlan {
+ public:
+  // query: the trimmed query, not empty.
+  explicit QueryPlan(std::string_view query);
+  QueryPlan(const QueryPlan&) = delete;
+  QueryPlan& operator=(const QueryPlan&) = delete;
+
+  std::string_view q_lower() const { return q_lower_; }
+  const std::vector<std::string_view>& tokens() const { return tokens_; }  // views into q_lower
+  bool initials_mode() const { return initials_mode_; }
+
+ private:
+  friend void score_run(const IndexChunk&, std::size_t, std::size_t, const QueryPlan&, const CategorySwitches&,
+                        std::int64_t, FuzzyMatcher&, std::vector<ScoredEntry>&);
+  std::string q_lower_;
+  std::vector<std::string_view> tokens_;
+  bool initials_mode_ = false;
+  bool one_word_ = false;  // one token, the whole query
+  std::string_view longest_token_;
+};
+
+// Scores the entries [begin, end) of a chunk in entry order and appends every
+// match of a switched-on category whose score is at least `floor`, with the
+// scores score_entry gives. Entries that cannot reach the floor are passed
+// over without being scored.
+void score_run(const IndexChunk& chunk, std::size_t begin, std::size_t end, const QueryPlan& q,
+               const CategorySwitches& on, std::int64_t floor, FuzzyMatcher& m, std::vector<ScoredEntry>& hits);
 
 // Whether some piece of haystack, split at each U+0020 (empty pieces
 // included), begins with needle.

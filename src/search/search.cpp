@@ -1,8 +1,10 @@
 #include "search/search.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 #include "base/hangul.h"
@@ -10,6 +12,7 @@
 #include "base/threads.h"
 #include "online/online_cache.h"
 #include "online/online_worker.h"
+#include "search/scoring_pool.h"
 
 namespace virtak {
 
@@ -26,6 +29,146 @@ std::size_t category_cap(Category c) {
   return 4;
 }
 
+// Result order as a key: score descending, then the shorter lower-case name,
+// then the position in the thread's list, so that a plain sort gives the
+// order of a stable one.
+struct RankKey {
+  std::int64_t score;
+  std::uint32_t name_len;
+  std::uint32_t pos;
+};
+
+bool ranks_before(const RankKey& a, const RankKey& b) {
+  if (a.score != b.score) return a.score > b.score;
+  if (a.name_len != b.name_len) return a.name_len < b.name_len;
+  return a.pos < b.pos;
+}
+
+// One scoring thread's buffers, kept from query to query so that scoring
+// allocates nothing once they have grown.
+struct Lane {
+  std::vector<ScoredEntry> hits;
+  std::vector<RankKey> order;  // hits in result order
+  FuzzyMatcher matcher;
+};
+
+// The process's scoring threads and their buffers, used by one search at a
+// time. Never destroyed: the threads live as long as the process.
+struct Engine {
+  std::mutex mu;
+  ScoringPool pool;
+  std::vector<std::unique_ptr<Lane>> lanes;
+  std::vector<WorkItem> items;
+  std::vector<std::size_t> heads;  // of the lanes' result orders, while merging
+};
+
+Engine& engine() {
+  static Engine* const e = new Engine;
+  return *e;
+}
+
+// Scores every chunk on `lanes` scoring threads sharing one work counter.
+// Afterwards the first `lanes` lanes hold their hits and those hits' result
+// order. The caller holds e.mu.
+void score_lanes(Engine& e, const QueryPlan& plan, const std::vector<ChunkPtr>& chunks, const Config& config,
+                 std::size_t lanes) {
+  e.items.clear();
+  for (const ChunkPtr& c : chunks) {
+    for (std::size_t b = 0; b < c->size(); b += kWorkItemEntries) {
+      e.items.push_back({c.get(), b, std::min(c->size(), b + kWorkItemEntries)});
+    }
+  }
+  while (e.lanes.size() < lanes) e.lanes.push_back(std::make_unique<Lane>());
+  const CategorySwitches on = category_switches(config.categories);
+  std::atomic<std::size_t> next{0};
+  auto work = [&](std::size_t l) {
+    Lane& lane = *e.lanes[l];
+    std::vector<ScoredEntry>& hits = lane.hits;
+    hits.clear();
+    // After a cut, a hit below the lowest kept score could never survive
+    // the next one; dropping it at once saves the sorting.
+    std::int64_t floor = std::numeric_limits<std::int64_t>::min();
+    for (std::size_t k = next.fetch_add(1); k < e.items.size(); k = next.fetch_add(1)) {
+      const WorkItem& w = e.items[k];
+      score_run(*w.chunk, w.begin, w.end, plan, on, floor, lane.matcher, hits);
+      // A one-letter query must not grow a million-entry sort.
+      if (hits.size() > kHitsBeforeCut) {
+        std::nth_element(hits.begin(), hits.begin() + (kHitsAfterCut - 1), hits.end(), score_order);
+        hits.resize(kHitsAfterCut);
+        floor = hits[kHitsAfterCut - 1].score;
+      }
+    }
+    // Each thread orders its own hits; the caller only merges.
+    lane.order.clear();
+    for (std::size_t p = 0; p < hits.size(); ++p) {
+      const ScoredEntry& h = hits[p];
+      lane.order.push_back({h.score, static_cast<std::uint32_t>(h.chunk->name_lower(h.index).size()),
+                            static_cast<std::uint32_t>(p)});
+    }
+    std::sort(lane.order.begin(), lane.order.end(), ranks_before);
+  };
+  e.pool.run(lanes, work);
+}
+
+// The lanes' hits in the order a stable sort of their concatenation (in
+// lane order) by result_order gives.
+class LaneMerge {
+ public:
+  LaneMerge(Engine& e, std::size_t lanes) : e_(e), lanes_(lanes), at_(e.heads) { at_.assign(lanes, 0); }
+  const ScoredEntry* next() {
+    std::size_t best = lanes_;
+    for (std::size_t l = 0; l < lanes_; ++l) {
+      const std::vector<RankKey>& order = e_.lanes[l]->order;
+      if (at_[l] < order.size() &&
+          (best == lanes_ || before(order[at_[l]], e_.lanes[best]->order[at_[best]]))) {
+        best = l;
+      }
+    }
+    if (best == lanes_) return nullptr;
+    const Lane& lane = *e_.lanes[best];
+    return &lane.hits[lane.order[at_[best]++].pos];
+  }
+
+ private:
+  // Across lanes, equal keys keep lane order: the earlier lane is already best.
+  static bool before(const RankKey& a, const RankKey& b) {
+    if (a.score != b.score) return a.score > b.score;
+    return a.name_len < b.name_len;
+  }
+  const Engine& e_;
+  std::size_t lanes_;
+  std::vector<std::size_t>& at_;
+};
+
+// Takes ranked hits up to the result limit, passing over those whose
+// category has its cap.
+class HitLimiter {
+ public:
+  HitLimiter(const std::vector<ChunkPtr>& chunks, const Config& config)
+      : chunks_(chunks), limit_(config.max_results < 5 ? 4 : std::min<std::uint64_t>(config.max_results, 40)) {}
+  bool full() const { return out_.size() >= limit_; }
+  void offer(const ScoredEntry& h) {
+    Category c = h.chunk->category(h.index);
+    if (c >= kCategoryCount || taken_[c] >= category_cap(c)) return;
+    ++taken_[c];
+    for (const ChunkPtr& chunk : chunks_) {
+      if (chunk.get() == h.chunk) {
+        out_.push_back({chunk, h.index});
+        break;
+      }
+    }
+  }
+  std::vector<EntryRef> take() { return std::move(out_); }
+
+ private:
+  const std::vector<ChunkPtr>& chunks_;
+  std::size_t limit_;
+  std::array<std::size_t, kCategoryCount> taken_{};
+  std::vector<EntryRef> out_;
+};
+
+std::size_t lane_count(std::size_t threads) { return std::max<std::size_t>(threads, 1); }
+
 }  // namespace
 
 std::size_t clamp_worker_count(std::size_t processors) {
@@ -41,73 +184,46 @@ std::size_t search_worker_count() {
 std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
                                     const Config& config, std::size_t threads) {
   if (query.empty()) return {};
-  const std::string q_lower = to_lower(query);
-  const std::vector<std::string_view> tokens = split_white_space(q_lower);
-  const bool initials_mode = has_compatibility_consonant(query);
-
-  std::vector<WorkItem> items;
-  for (const ChunkPtr& c : chunks) {
-    for (std::size_t b = 0; b < c->size(); b += kWorkItemEntries) {
-      items.push_back({c.get(), b, std::min(c->size(), b + kWorkItemEntries)});
-    }
-  }
-
-  std::atomic<std::size_t> next{0};
-  std::vector<std::vector<ScoredEntry>> per_thread(std::max<std::size_t>(threads, 1));
-  auto work = [&](std::vector<ScoredEntry>& hits) {
-    FuzzyMatcher matcher;
-    // After a cut, a hit below the lowest kept score could never survive
-    // the next one; dropping it at once saves the sorting.
-    std::int64_t floor = std::numeric_limits<std::int64_t>::min();
-    for (std::size_t k = next.fetch_add(1); k < items.size(); k = next.fetch_add(1)) {
-      const WorkItem& w = items[k];
-      for (std::size_t i = w.begin; i < w.end; ++i) {
-        if (!config.categories.get(w.chunk->category(i))) continue;
-        if (auto s = score_entry(*w.chunk, i, q_lower, tokens, initials_mode, matcher); s && *s >= floor) {
-          hits.push_back({*s, w.chunk, static_cast<std::uint32_t>(i)});
-        }
-      }
-      // A one-letter query must not grow a million-entry sort.
-      if (hits.size() > kHitsBeforeCut) {
-        std::nth_element(hits.begin(), hits.begin() + (kHitsAfterCut - 1), hits.end(), score_order);
-        hits.resize(kHitsAfterCut);
-        floor = hits[kHitsAfterCut - 1].score;
-      }
-    }
-  };
-  {
-    std::vector<std::jthread> pool;
-    for (auto& hits : per_thread) pool.emplace_back(work, std::ref(hits));
-  }
+  const QueryPlan plan(query);
+  const std::size_t lanes = lane_count(threads);
+  Engine& e = engine();
+  std::lock_guard lock(e.mu);
+  score_lanes(e, plan, chunks, config, lanes);
+  std::size_t total = 0;
+  for (std::size_t l = 0; l < lanes; ++l) total += e.lanes[l]->hits.size();
   std::vector<ScoredEntry> all;
-  for (auto& hits : per_thread) all.insert(all.end(), hits.begin(), hits.end());
-  std::stable_sort(all.begin(), all.end(), result_order);
+  all.reserve(total);
+  LaneMerge merge(e, lanes);
+  while (const ScoredEntry* h = merge.next()) all.push_back(*h);
   return all;
 }
 
 std::vector<EntryRef> limit_hits(const std::vector<ScoredEntry>& ranked, const std::vector<ChunkPtr>& chunks,
                                  const Config& config) {
-  const std::size_t limit = config.max_results < 5 ? 4 : std::min<std::uint64_t>(config.max_results, 40);
-  std::array<std::size_t, kCategoryCount> taken{};
-  std::vector<EntryRef> out;
+  HitLimiter limiter(chunks, config);
   for (const ScoredEntry& h : ranked) {
-    if (out.size() >= limit) break;
-    Category c = h.chunk->category(h.index);
-    if (c >= kCategoryCount || taken[c] >= category_cap(c)) continue;
-    ++taken[c];
-    for (const ChunkPtr& chunk : chunks) {
-      if (chunk.get() == h.chunk) {
-        out.push_back({chunk, h.index});
-        break;
-      }
-    }
+    if (limiter.full()) break;
+    limiter.offer(h);
   }
-  return out;
+  return limiter.take();
 }
 
 std::vector<EntryRef> search_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
-                                   const Config& config) {
-  return limit_hits(rank_index(query, chunks, config), chunks, config);
+                                   const Config& config, std::size_t threads) {
+  HitLimiter limiter(chunks, config);
+  if (query.empty()) return limiter.take();
+  const QueryPlan plan(query);
+  const std::size_t lanes = lane_count(threads);
+  Engine& e = engine();
+  std::lock_guard lock(e.mu);
+  score_lanes(e, plan, chunks, config, lanes);
+  LaneMerge merge(e, lanes);
+  while (!limiter.full()) {
+    const ScoredEntry* h = merge.next();
+    if (!h) break;
+    limiter.offer(*h);
+  }
+  return limiter.take();
 }
 
 SearchWorker::SearchWorker(SharedIndexPtr index, SharedConfigPtr config, std::shared_ptr<SearchOutputSlot> output,

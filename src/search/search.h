@@ -1,6 +1,7 @@
 #pragma once
 // The search worker: answers the newest query from snapshots of the
-// configuration and the index, scoring the index on scoped threads.
+// configuration and the index, scoring the index on a pool of scoring
+// threads that are all done with a query before its rows are built.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -38,8 +39,9 @@ std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<Ch
 // The ranked hits cut to the result limit and the per-category caps.
 std::vector<EntryRef> limit_hits(const std::vector<ScoredEntry>& ranked, const std::vector<ChunkPtr>& chunks,
                                  const Config& config);
+// limit_hits(rank_index(...)), without ordering the hits it passes over.
 std::vector<EntryRef> search_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
-                                   const Config& config);
+                                   const Config& config, std::size_t threads = search_worker_count());
 
 // The online worker's entry points as the search worker sees them; without
 // them no query asks for online answers.
