@@ -26,19 +26,24 @@ namespace {
 using namespace virtak;
 using Clock = std::chrono::steady_clock;
 
-const char* const kWords[] = {
-    "report", "annual", "budget", "invoice", "project", "meeting", "notes", "draft", "final", "summary",
-    "photo", "holiday", "scan", "contract", "design", "backup", "data", "export", "review", "plan",
-    "Quarterly", "Sales", "Team", "Client", "Archive", "Lecture", "Thesis", "Manual", "Setup", "Readme",
-    "src", "build", "assets", "images", "music", "video", "docs", "temp", "old", "new"};
-const char* const kHangul[] = {"보고서", "회의록", "사진", "계약서", "예산", "발표", "자료", "프로젝트",
-                               "견적서", "일정", "여행", "가족", "과제", "논문", "영수증", "문서"};
+const char* const kWords[] = {"report",  "annual",  "budget", "invoice", "project",   "meeting",  "notes",  "draft",
+                              "final",   "summary", "photo",  "holiday", "scan",      "contract", "design", "backup",
+                              "data",    "export",  "review", "plan",    "Quarterly", "Sales",    "Team",   "Client",
+                              "Archive", "Lecture", "Thesis", "Manual",  "Setup",     "Readme",   "src",    "build",
+                              "assets",  "images",  "music",  "video",   "docs",      "temp",     "old",    "new"};
+const char* const kHangul[] = {"보고서", "회의록", "사진", "계약서", "예산", "발표", "자료",   "프로젝트",
+                               "견적서", "일정",   "여행", "가족",   "과제", "논문", "영수증", "문서"};
 // A realistic mix, weighted by repetition.
-const char* const kExtensions[] = {"jpg", "jpg", "jpg", "png", "png", "txt", "pdf", "pdf", "docx", "xlsx",
-                                   "pptx", "mp4", "mp3", "log", "dll", "js", "py", "cpp", "h", "json",
-                                   "xml", "html", "css", "zip", "gz", "hwp", "csv", "md", "ini", "dat"};
-const char* const kTops[] = {"C:\\Users\\kim\\Documents", "C:\\Users\\kim\\Desktop", "C:\\Users\\kim\\Downloads",
-                             "C:\\Users\\kim\\Pictures", "D:\\Projects", "D:\\Archive\\2019", "C:\\dev\\repos"};
+const char* const kExtensions[] = {"jpg",  "jpg",  "jpg", "png", "png", "txt", "pdf", "pdf", "docx", "xlsx",
+                                   "pptx", "mp4",  "mp3", "log", "dll", "js",  "py",  "cpp", "h",    "json",
+                                   "xml",  "html", "css", "zip", "gz",  "hwp", "csv", "md",  "ini",  "dat"};
+const char* const kTops[] = {"C:\\Users\\kim\\Documents",
+                             "C:\\Users\\kim\\Desktop",
+                             "C:\\Users\\kim\\Downloads",
+                             "C:\\Users\\kim\\Pictures",
+                             "D:\\Projects",
+                             "D:\\Archive\\2019",
+                             "C:\\dev\\repos"};
 
 struct Synth {
   std::mt19937_64 rng{20261214};
@@ -98,8 +103,8 @@ std::vector<double> worker_times(const std::vector<ChunkPtr>& chunks, const char
   auto repaint = std::make_shared<RepaintHandle>();
   auto published = std::make_shared<Published>();
   repaint->attach([published](std::chrono::milliseconds) { published->bump(); });
-  auto worker = std::make_shared<SearchWorker>(index, std::make_shared<SharedConfig>(Config{}), output, repaint,
-                                               OnlineHooks{});
+  auto worker =
+      std::make_shared<SearchWorker>(index, std::make_shared<SharedConfig>(Config{}), output, repaint, OnlineHooks{});
   auto [tx, rx] = make_channel<std::string>();
   spawn_detached([worker, rx = std::move(rx)]() mutable { worker->run(std::move(rx)); });
   std::vector<double> ms;

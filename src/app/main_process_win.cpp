@@ -47,7 +47,8 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   start_shell_thread(reindex, repaint, config);
   spawn_config_watcher(config, reindex, repaint, config_mtime);
   updater_startup();
-  links.image_loader = start_image_loader(repaint, config, image_loader_io([](const Config& c) { return kakao_auth(c); }));
+  links.image_loader =
+      start_image_loader(repaint, config, image_loader_io([](const Config& c) { return kakao_auth(c); }));
   return std::make_unique<SearchWindowApp>(ctx, std::move(links));
 }
 
@@ -64,9 +65,8 @@ bool run_search_window() {
 
   // Made up front so every thread started during creation can hold it.
   const WindowOptions options = search_window_options(std::make_shared<RepaintHandle>());
-  return run_window(options, [&](WindowContext& ctx) {
-    return create_search_window_app(ctx, index, config, reindex, config_mtime);
-  });
+  return run_window(
+      options, [&](WindowContext& ctx) { return create_search_window_app(ctx, index, config, reindex, config_mtime); });
 }
 
 }  // namespace virtak

@@ -1,6 +1,7 @@
 // Entry point: picks the role of this process from its command line and from
 // whether the main process already runs in this logon session.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <optional>

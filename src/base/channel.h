@@ -104,8 +104,8 @@ class Receiver {
     if (wait < nanoseconds::zero()) wait = nanoseconds::zero();
     auto deadline = steady_clock::now() + wait;
     std::unique_lock<std::mutex> lock(state_->mutex);
-    bool woke = state_->ready.wait_until(lock, deadline,
-                                         [&] { return !state_->queue.empty() || state_->senders == 0; });
+    bool woke =
+        state_->ready.wait_until(lock, deadline, [&] { return !state_->queue.empty() || state_->senders == 0; });
     if (!woke) return RecvStatus::Timeout;
     std::optional<T> v = pop(lock);
     if (!v) return RecvStatus::Disconnected;

@@ -3,8 +3,7 @@
 
 namespace virtak {
 
-HttpResult http_request(std::string_view, std::string_view, const HttpHeaders&, std::string_view,
-                        const HttpTimeouts&) {
+HttpResult http_request(std::string_view, std::string_view, const HttpHeaders&, std::string_view, const HttpTimeouts&) {
   return std::string("not available");
 }
 

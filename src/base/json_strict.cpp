@@ -7,8 +7,8 @@ namespace virtak {
 
 std::optional<Json> parse_json_strict(std::string_view text) {
   // nlohmann skips a byte-order mark silently; stored records must not have one.
-  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF &&
-      static_cast<unsigned char>(text[1]) == 0xBB && static_cast<unsigned char>(text[2]) == 0xBF) {
+  if (text.size() >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
+      static_cast<unsigned char>(text[2]) == 0xBF) {
     return std::nullopt;
   }
   // nlohmann keeps the last of duplicate keys; track the keys of each open object.

@@ -67,9 +67,7 @@ bool write_file(const std::string& path, std::string_view data) {
   return !out.fail();
 }
 
-bool replace_file(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0;
-}
+bool replace_file(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
 
 bool path_exists(const std::string& path) {
   struct stat st;

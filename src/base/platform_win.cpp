@@ -31,13 +31,11 @@ std::string join_path(std::string_view dir, std::string_view name) {
 
 FileRead read_file(const std::string& path) {
   FileRead r;
-  HANDLE h = CreateFileW(to_wide(path).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     DWORD e = GetLastError();
-    r.status = (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? ReadStatus::NotFound
-                                                                         : ReadStatus::Failed;
+    r.status = (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? ReadStatus::NotFound : ReadStatus::Failed;
     return r;
   }
   LARGE_INTEGER size{};
@@ -91,8 +89,8 @@ bool write_file(const std::string& path, std::string_view data) {
 }
 
 bool replace_file(const std::string& from, const std::string& to) {
-  return MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return MoveFileExW(to_wide(from).c_str(), to_wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+         0;
 }
 
 bool path_exists(const std::string& path) {
@@ -121,9 +119,9 @@ bool remove_file(const std::string& path) { return DeleteFileW(to_wide(path).c_s
 bool append_file(const std::string& path, std::string_view data) {
   // FILE_APPEND_DATA alone: every write lands at the end, also when another
   // writer appended in between.
-  HANDLE h = CreateFileW(to_wide(path).c_str(), FILE_APPEND_DATA,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h =
+      CreateFileW(to_wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
   return write_all_and_close(h, data);
 }

@@ -79,7 +79,8 @@ void gray_alpha_to_rgba(std::span<const std::uint8_t> line, std::vector<std::uin
 }
 
 void rgb_to_rgba(std::span<const std::uint8_t> line, std::vector<std::uint8_t>& out) {
-  widen<3>(line, out, [](const std::uint8_t* s, std::uint8_t* d) { d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255; });
+  widen<3>(line, out,
+           [](const std::uint8_t* s, std::uint8_t* d) { d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 255; });
 }
 
 std::optional<RgbaImage> decode_png_rgba(std::string_view bytes) {
@@ -90,9 +91,8 @@ std::optional<RgbaImage> decode_png_rgba(std::string_view bytes) {
   int width = 0, height = 0, channels = 0;
   // Asking for the file's own channels keeps grey and RGB lines apart for the
   // conversions below.
-  std::unique_ptr<stbi_uc, StbFree> decoded(stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
-                                                                  static_cast<int>(bytes.size()), &width, &height,
-                                                                  &channels, 0));
+  std::unique_ptr<stbi_uc, StbFree> decoded(stbi_load_from_memory(
+      reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width, &height, &channels, 0));
   if (!decoded || width <= 0 || height <= 0) return std::nullopt;
   if (static_cast<std::uint32_t>(width) != size->first || static_cast<std::uint32_t>(height) != size->second) {
     return std::nullopt;

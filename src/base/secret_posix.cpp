@@ -7,9 +7,7 @@ namespace {
 // Windows data-protection API so round trips can be checked.
 class TestProtector final : public SecretProtector {
  public:
-  std::optional<std::string> protect(std::string_view plain) const override {
-    return "sealed:" + std::string(plain);
-  }
+  std::optional<std::string> protect(std::string_view plain) const override { return "sealed:" + std::string(plain); }
   std::optional<std::string> unprotect(std::string_view blob) const override {
     if (blob.substr(0, 7) != "sealed:") return std::nullopt;
     return std::string(blob.substr(7));

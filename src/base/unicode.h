@@ -32,9 +32,9 @@ std::u16string utf8_to_utf16(std::string_view s);
 std::string_view unicode_version();
 
 // Character properties of the Unicode Character Database.
-bool is_white_space(char32_t cp);   // White_Space
-bool is_alphabetic(char32_t cp);    // Alphabetic
-bool is_numeric(char32_t cp);       // General_Category Nd, Nl or No
+bool is_white_space(char32_t cp);  // White_Space
+bool is_alphabetic(char32_t cp);   // Alphabetic
+bool is_numeric(char32_t cp);      // General_Category Nd, Nl or No
 inline bool is_alphanumeric(char32_t cp) { return is_alphabetic(cp) || is_numeric(cp); }
 
 // Full lower-case mapping (SpecialCasing included, final sigma by context).

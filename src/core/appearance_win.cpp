@@ -5,8 +5,8 @@
 #include <array>
 #include <span>
 
-#include "core/appearance.h"
 #include "base/wide_win.h"
+#include "core/appearance.h"
 
 namespace virtak {
 namespace {
@@ -102,8 +102,8 @@ std::optional<std::string> read_windows_build_number() {
   }
   std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
   size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-  if (RegQueryValueExW(key.get(), L"CurrentBuildNumber", nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
-                       &size) != ERROR_SUCCESS ||
+  if (RegQueryValueExW(key.get(), L"CurrentBuildNumber", nullptr, &type, reinterpret_cast<BYTE*>(text.data()), &size) !=
+          ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ)) {
     return std::nullopt;
   }
@@ -117,8 +117,7 @@ void drop_caption(HWND hwnd) {
   auto style = static_cast<std::uint32_t>(GetWindowLongPtrW(hwnd, GWL_STYLE));
   if (std::optional<std::uint32_t> bare = frameless_style(style)) {
     SetWindowLongPtrW(hwnd, GWL_STYLE, static_cast<LONG_PTR>(*bare));
-    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   }
 }
 

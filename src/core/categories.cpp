@@ -21,7 +21,7 @@ const std::array<std::string_view, kCategoryCount> SECTION_TITLES = {
     "스프레드시트",  "프레젠테이션", "이미지", "동영상", "음악", "폴더", "기타", "웹 검색"};
 
 const std::array<std::string_view, kCategoryCount> kCategoryKindLabels = {
-    "응용 프로그램", "시스템 도구",  "계산기", "환율 변환", "주식",  "장소", "문서", "PDF 문서",
+    "응용 프로그램", "시스템 도구",  "계산기", "환율 변환", "주식",   "장소", "문서", "PDF 문서",
     "스프레드시트",  "프레젠테이션", "이미지", "동영상",    "오디오", "폴더", "파일", "웹 검색"};
 
 bool Categories::get(std::size_t category) const {

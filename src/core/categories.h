@@ -15,15 +15,15 @@ inline constexpr std::size_t kCategoryCount = 16;
 using Category = std::uint8_t;
 namespace category {
 inline constexpr Category kApps = 0, kSystem = 1, kCalculator = 2, kCurrency = 3, kStocks = 4, kPlaces = 5,
-                          kDocuments = 6, kPdf = 7, kSpreadsheets = 8, kPresentations = 9, kImages = 10,
-                          kVideos = 11, kMusic = 12, kFolders = 13, kOther = 14, kWeb = 15;
+                          kDocuments = 6, kPdf = 7, kSpreadsheets = 8, kPresentations = 9, kImages = 10, kVideos = 11,
+                          kMusic = 12, kFolders = 13, kOther = 14, kWeb = 15;
 }
 
 // Switches in category-number order.
 struct Categories {
-  bool apps = true, system = true, calculator = true, currency = true, stocks = true, places = true,
-       documents = true, pdf = true, spreadsheets = true, presentations = true, images = true,
-       videos = true, music = true, folders = true, other = true, web = true;
+  bool apps = true, system = true, calculator = true, currency = true, stocks = true, places = true, documents = true,
+       pdf = true, spreadsheets = true, presentations = true, images = true, videos = true, music = true,
+       folders = true, other = true, web = true;
 
   bool get(std::size_t category) const;
   void set(std::size_t category, bool on);
@@ -41,9 +41,9 @@ extern const std::array<std::string_view, kCategoryCount> kCategoryKindLabels;
 
 // Order of the sections after the top hit.
 inline constexpr std::array<Category, kCategoryCount> SECTION_ORDER = {
-    category::kCalculator,    category::kCurrency, category::kStocks, category::kApps,
-    category::kSystem,        category::kDocuments, category::kPdf,   category::kSpreadsheets,
-    category::kPresentations, category::kImages,   category::kVideos, category::kMusic,
-    category::kFolders,       category::kOther,    category::kPlaces, category::kWeb};
+    category::kCalculator,    category::kCurrency,  category::kStocks, category::kApps,
+    category::kSystem,        category::kDocuments, category::kPdf,    category::kSpreadsheets,
+    category::kPresentations, category::kImages,    category::kVideos, category::kMusic,
+    category::kFolders,       category::kOther,     category::kPlaces, category::kWeb};
 
 }  // namespace virtak

@@ -1,11 +1,10 @@
 #include "core/config.h"
 
-
 #include "base/encoding.h"
-#include "endpoints.h"
 #include "base/json_strict.h"
 #include "base/platform.h"
 #include "base/unicode.h"
+#include "endpoints.h"
 
 namespace virtak {
 
@@ -109,9 +108,7 @@ Config default_config(const EnvLookup& env) {
   return c;
 }
 
-std::string config_dir(const EnvLookup& env) {
-  return join_path(env("APPDATA").value_or("."), "Virtak");
-}
+std::string config_dir(const EnvLookup& env) { return join_path(env("APPDATA").value_or("."), "Virtak"); }
 
 std::string config_path(const EnvLookup& env) { return join_path(config_dir(env), "config.json"); }
 
@@ -119,27 +116,27 @@ std::optional<Config> parse_config(std::string_view text, const Config& defaults
   std::optional<Json> j = parse_json_strict(text);
   if (!j) return std::nullopt;
   Config c = defaults;
-  bool ok = read_record(
-      *j, {{"hotkey", [&](const Json& v) { return read_hotkey(v, c.hotkey); }},
-           {"launch_at_startup", [&](const Json& v) { return read_bool(v, c.launch_at_startup); }},
-           {"theme", [&](const Json& v) { return read_theme(v, c.theme); }},
-           {"blur", [&](const Json& v) { return read_bool(v, c.blur); }},
-           {"show_preview", [&](const Json& v) { return read_bool(v, c.show_preview); }},
-           {"max_results", [&](const Json& v) { return read_u64(v, c.max_results); }},
-           {"web_engine", [&](const Json& v) { return read_string(v, c.web_engine); }},
-           {"online", [&](const Json& v) { return read_bool(v, c.online); }},
-           {"kakao_key", [&](const Json& v) { return read_secret(v, c.kakao_key, secrets); }},
-           {"datagokr_key", [&](const Json& v) { return read_secret(v, c.datagokr_key, secrets); }},
-           {"categories", [&](const Json& v) { return read_categories(v, c.categories); }},
-           {"index_drives", [&](const Json& v) { return read_bool(v, c.index_drives); }},
-           {"index_network", [&](const Json& v) { return read_bool(v, c.index_network); }},
-           {"index_folders", [&](const Json& v) { return read_string_list(v, c.index_folders); }},
-           {"excluded_folders", [&](const Json& v) { return read_string_list(v, c.excluded_folders); }},
-           {"max_depth", [&](const Json& v) { return read_u64(v, c.max_depth); }},
-           {"network_depth", [&](const Json& v) { return read_u64(v, c.network_depth); }},
-           {"reindex_minutes", [&](const Json& v) { return read_u32(v, c.reindex_minutes); }},
-           {"first_run_done", [&](const Json& v) { return read_bool(v, c.first_run_done); }},
-           {"auto_update", [&](const Json& v) { return read_bool(v, c.auto_update); }}});
+  bool ok =
+      read_record(*j, {{"hotkey", [&](const Json& v) { return read_hotkey(v, c.hotkey); }},
+                       {"launch_at_startup", [&](const Json& v) { return read_bool(v, c.launch_at_startup); }},
+                       {"theme", [&](const Json& v) { return read_theme(v, c.theme); }},
+                       {"blur", [&](const Json& v) { return read_bool(v, c.blur); }},
+                       {"show_preview", [&](const Json& v) { return read_bool(v, c.show_preview); }},
+                       {"max_results", [&](const Json& v) { return read_u64(v, c.max_results); }},
+                       {"web_engine", [&](const Json& v) { return read_string(v, c.web_engine); }},
+                       {"online", [&](const Json& v) { return read_bool(v, c.online); }},
+                       {"kakao_key", [&](const Json& v) { return read_secret(v, c.kakao_key, secrets); }},
+                       {"datagokr_key", [&](const Json& v) { return read_secret(v, c.datagokr_key, secrets); }},
+                       {"categories", [&](const Json& v) { return read_categories(v, c.categories); }},
+                       {"index_drives", [&](const Json& v) { return read_bool(v, c.index_drives); }},
+                       {"index_network", [&](const Json& v) { return read_bool(v, c.index_network); }},
+                       {"index_folders", [&](const Json& v) { return read_string_list(v, c.index_folders); }},
+                       {"excluded_folders", [&](const Json& v) { return read_string_list(v, c.excluded_folders); }},
+                       {"max_depth", [&](const Json& v) { return read_u64(v, c.max_depth); }},
+                       {"network_depth", [&](const Json& v) { return read_u64(v, c.network_depth); }},
+                       {"reindex_minutes", [&](const Json& v) { return read_u32(v, c.reindex_minutes); }},
+                       {"first_run_done", [&](const Json& v) { return read_bool(v, c.first_run_done); }},
+                       {"auto_update", [&](const Json& v) { return read_bool(v, c.auto_update); }}});
   if (!ok) return std::nullopt;
   return c;
 }

@@ -26,7 +26,6 @@ struct Hotkey {
 enum class Theme { System, Dark, Light };
 std::string_view theme_name(Theme t);
 
-
 struct Config {
   Hotkey hotkey;
   bool launch_at_startup = false;

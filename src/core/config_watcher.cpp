@@ -3,9 +3,9 @@
 #include <thread>
 
 #include "base/platform.h"
-#include "core/shell_requests.h"
-#include "base/unicode.h"
 #include "base/threads.h"
+#include "base/unicode.h"
+#include "core/shell_requests.h"
 
 namespace virtak {
 
@@ -39,8 +39,8 @@ ConfigWatcherIo system_watcher_io() {
 
 }  // namespace
 
-ConfigWatcher::ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint,
-                             ConfigWatcherIo io, std::optional<std::int64_t> loaded_mtime)
+ConfigWatcher::ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint, ConfigWatcherIo io,
+                             std::optional<std::int64_t> loaded_mtime)
     : config_(std::move(config)),
       reindex_(std::move(reindex)),
       repaint_(std::move(repaint)),
@@ -78,8 +78,7 @@ void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, Repain
                           std::optional<std::int64_t> loaded_mtime) {
   spawn_detached([config = std::move(config), reindex = std::move(reindex), repaint = std::move(repaint),
                   loaded_mtime]() mutable {
-    ConfigWatcher(std::move(config), std::move(reindex), std::move(repaint), system_watcher_io(), loaded_mtime)
-        .run();
+    ConfigWatcher(std::move(config), std::move(reindex), std::move(repaint), system_watcher_io(), loaded_mtime).run();
   });
 }
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/channel.h"
-#include "core/config.h"
 #include "base/repaint.h"
+#include "core/config.h"
 #include "core/shared_config.h"
 
 namespace virtak {
@@ -22,10 +22,10 @@ struct ConfigChange {
 };
 
 struct ConfigWatcherIo {
-  std::function<std::optional<std::int64_t>()> mtime;       // none when unreadable
-  std::function<std::optional<std::string>()> read_text;     // valid UTF-8, or none
-  std::function<Config()> defaults;                          // for keys the file lacks
-  std::function<void()> reload_hotkey;                       // posts to the shell window, if any
+  std::function<std::optional<std::int64_t>()> mtime;     // none when unreadable
+  std::function<std::optional<std::string>()> read_text;  // valid UTF-8, or none
+  std::function<Config()> defaults;                       // for keys the file lacks
+  std::function<void()> reload_hotkey;                    // posts to the shell window, if any
   std::function<void(std::chrono::milliseconds)> sleep;
 };
 

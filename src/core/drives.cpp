@@ -19,7 +19,6 @@ std::string with_drive_part(std::string_view name, std::string_view root) {
   return out;
 }
 
-
 // ---- Windows path components ----
 
 bool is_separator(char c, bool verbatim) { return c == '\\' || (!verbatim && c == '/'); }

@@ -1,9 +1,10 @@
 #include <windows.h>
+
 #include <winnetwk.h>
 
-#include "core/drives.h"
 #include "base/platform.h"
 #include "base/wide_win.h"
+#include "core/drives.h"
 
 namespace virtak {
 namespace {
@@ -26,8 +27,8 @@ std::vector<std::string> present_drives() { return logical_drives(GetLogicalDriv
 unsigned registry_ansi_code_page() {
   wchar_t buf[16] = {};
   DWORD size = sizeof(buf);
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", L"ACP",
-                   RRF_RT_REG_SZ, nullptr, buf, &size) != ERROR_SUCCESS) {
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Nls\\CodePage", L"ACP", RRF_RT_REG_SZ,
+                   nullptr, buf, &size) != ERROR_SUCCESS) {
     return 0;
   }
   unsigned cp = 0;
@@ -55,8 +56,8 @@ unsigned locale_ansi_code_page() {
 }
 
 std::optional<std::string> read_shortcut(const std::wstring& path) {
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return std::nullopt;
   std::optional<std::string> data;
   LARGE_INTEGER size{};
@@ -112,8 +113,7 @@ void add_shortcut_targets(std::vector<DriveItem>& list) {
   if (!appdata) return;
   const std::wstring folder = to_wide(join_path(*appdata, "Microsoft\\Windows\\Network Shortcuts"));
   WIN32_FIND_DATAW found{};
-  HANDLE find = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                 nullptr, 0);
+  HANDLE find = FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (find == INVALID_HANDLE_VALUE) return;
   const unsigned code_page = system_ansi_code_page();
   const AnsiDecoder decode = [code_page](std::string_view b) { return decode_ansi(code_page, b); };

@@ -1,6 +1,7 @@
 #include "core/icon_loader_win.h"
 
 #include <windows.h>
+
 #include <commctrl.h>
 #include <commoncontrols.h>
 #include <objbase.h>
@@ -8,8 +9,8 @@
 
 #include <vector>
 
-#include "base/wide_win.h"
 #include "base/threads.h"
+#include "base/wide_win.h"
 
 namespace virtak {
 namespace {
@@ -83,10 +84,11 @@ Sender<IconRequest> spawn_icon_loader(IconStorePtr store, RepaintPtr repaint) {
   spawn_detached([rx = std::move(rx), store = std::move(store), repaint = std::move(repaint)]() mutable {
     // The shell's icon calls need an apartment; this thread keeps its own.
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    run_icon_loader(rx, *store, [](const std::string& path) { return file_icon_rgba(path); },
-                    [&] {
-                      if (repaint) repaint->request();
-                    });
+    run_icon_loader(
+        rx, *store, [](const std::string& path) { return file_icon_rgba(path); },
+        [&] {
+          if (repaint) repaint->request();
+        });
     CoUninitialize();
   });
   return std::move(tx);

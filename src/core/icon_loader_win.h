@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "base/channel.h"
-#include "core/icon_store.h"
 #include "base/repaint.h"
+#include "core/icon_store.h"
 
 namespace virtak {
 

@@ -28,8 +28,7 @@ void run_icon_loader(Receiver<IconRequest>& requests, IconStore& store, const Lo
   }
 }
 
-void icon_bgra_to_rgba(std::vector<std::uint8_t>& pixels,
-                       const std::function<std::vector<std::uint8_t>()>& read_mask) {
+void icon_bgra_to_rgba(std::vector<std::uint8_t>& pixels, const std::function<std::vector<std::uint8_t>()>& read_mask) {
   const std::size_t bytes = pixels.size() - pixels.size() % 4;
   bool any_alpha = false;
   for (std::size_t i = 3; i < bytes; i += 4) {

@@ -51,7 +51,6 @@ void run_icon_loader(Receiver<IconRequest>& requests, IconStore& store, const Lo
 // An icon whose alpha bytes are all 0 has no alpha channel: it takes its
 // alpha from `mask` (same layout; opaque where the mask's first byte is 0),
 // which is read only then.
-void icon_bgra_to_rgba(std::vector<std::uint8_t>& pixels,
-                       const std::function<std::vector<std::uint8_t>()>& read_mask);
+void icon_bgra_to_rgba(std::vector<std::uint8_t>& pixels, const std::function<std::vector<std::uint8_t>()>& read_mask);
 
 }  // namespace virtak

@@ -1,7 +1,7 @@
 #include "core/shell_logic.h"
 
-#include "core/messages.h"
 #include "base/unicode.h"
+#include "core/messages.h"
 
 namespace virtak {
 
@@ -58,9 +58,7 @@ std::vector<MenuItem> tray_menu_items(const std::optional<std::string>& hotkey_l
   return items;
 }
 
-std::string tray_tooltip_text(std::string_view hotkey_label) {
-  return "Virtak (" + std::string(hotkey_label) + ")";
-}
+std::string tray_tooltip_text(std::string_view hotkey_label) { return "Virtak (" + std::string(hotkey_label) + ")"; }
 
 std::string first_run_balloon_text(std::string_view hotkey_label) {
   return std::string(hotkey_label) + " 를 눌러 검색하세요. 처음에는 드라이브 전체를 색인하느라 몇 분 걸릴 수 있습니다.";

@@ -16,9 +16,9 @@ bool has_control_char(std::string_view s) {
 }  // namespace
 
 bool is_web_address(std::string_view url) {
-  const std::size_t scheme = equal_ignoring_ascii_case(url.substr(0, 8), "https://") ? 8
-                             : equal_ignoring_ascii_case(url.substr(0, 7), "http://")  ? 7
-                                                                                       : 0;
+  const std::size_t scheme = equal_ignoring_ascii_case(url.substr(0, 8), "https://")  ? 8
+                             : equal_ignoring_ascii_case(url.substr(0, 7), "http://") ? 7
+                                                                                      : 0;
   return scheme != 0 && url.size() > scheme && !has_control_char(url);
 }
 

@@ -1,6 +1,7 @@
 #include "core/shell_open_win.h"
 
 #include <windows.h>
+
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -17,8 +18,7 @@ void shell_open(std::string_view target, std::optional<std::string_view> paramet
   // The shell may hand the target to extensions that need an apartment; a
   // thread that already has one keeps it (RPC_E_CHANGED_MODE is not undone).
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  ShellExecuteW(nullptr, L"open", wide.c_str(), parameters ? wide_parameters.c_str() : nullptr, nullptr,
-                SW_SHOWNORMAL);
+  ShellExecuteW(nullptr, L"open", wide.c_str(), parameters ? wide_parameters.c_str() : nullptr, nullptr, SW_SHOWNORMAL);
   if (SUCCEEDED(com)) CoUninitialize();
 }
 

@@ -9,6 +9,8 @@
 #include <thread>
 #include <utility>
 
+#include "base/threads.h"
+#include "base/wide_win.h"
 #include "core/autostart_win.h"
 #include "core/config.h"
 #include "core/hotkey.h"
@@ -17,11 +19,9 @@
 #include "core/shell_logic.h"
 #include "core/shell_open_win.h"
 #include "core/status.h"
-#include "base/wide_win.h"
 #include "core/window_control_win.h"
 #include "endpoints.h"
 #include "update/pending_update.h"
-#include "base/threads.h"
 
 namespace virtak {
 

@@ -2,11 +2,11 @@
 
 #include <mutex>
 
-#include "core/config.h"
 #include "base/json_strict.h"
 #include "base/platform.h"
 #include "base/time_text.h"
 #include "base/unicode.h"
+#include "core/config.h"
 
 namespace virtak {
 

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <string>
 
+#include "base/module_path_win.h"
 #include "core/appearance_win.h"
 #include "core/messages.h"
-#include "base/module_path_win.h"
 #include "core/placement.h"
 #include "core/shared_state.h"
 
@@ -121,8 +121,7 @@ void open_settings() {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION process{};
-  if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                     &process)) {
+  if (CreateProcessW(path.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
   }

@@ -37,15 +37,16 @@ std::optional<Account> parse_account_json(std::string_view text) {
   std::optional<Json> j = parse_json_strict(text);
   if (!j || !j->is_object()) return std::nullopt;
   Account a;
-  bool ok = read_record(*j, {
-                                {"nickname", [&](const Json& v) { return read_string(v, a.nickname); }},
-                                {"user_id", [&](const Json& v) { return read_i64(v, a.user_id); }},
-                                {"access_token", [&](const Json& v) { return read_string(v, a.access_token); }},
-                                {"refresh_token", [&](const Json& v) { return read_string(v, a.refresh_token); }},
-                                {"access_expires_at", [&](const Json& v) { return read_i64(v, a.access_expires_at); }},
-                                {"refresh_expires_at", [&](const Json& v) { return read_i64(v, a.refresh_expires_at); }},
-                                {"connected_at", [&](const Json& v) { return read_i64(v, a.connected_at); }},
-                            });
+  bool ok =
+      read_record(*j, {
+                          {"nickname", [&](const Json& v) { return read_string(v, a.nickname); }},
+                          {"user_id", [&](const Json& v) { return read_i64(v, a.user_id); }},
+                          {"access_token", [&](const Json& v) { return read_string(v, a.access_token); }},
+                          {"refresh_token", [&](const Json& v) { return read_string(v, a.refresh_token); }},
+                          {"access_expires_at", [&](const Json& v) { return read_i64(v, a.access_expires_at); }},
+                          {"refresh_expires_at", [&](const Json& v) { return read_i64(v, a.refresh_expires_at); }},
+                          {"connected_at", [&](const Json& v) { return read_i64(v, a.connected_at); }},
+                      });
   if (!ok) return std::nullopt;
   return a;
 }
@@ -159,10 +160,10 @@ std::optional<std::int64_t> account_file_mtime() { return account_store().file_m
 void unlink_kakao_account(const HttpCall& http, std::string_view user_api_base, std::string_view access_token) {
   // Straight to Kakao with the token as it is; whatever answers, the
   // account is forgotten here.
-  http("POST", std::string(user_api_base) + "/v1/user/unlink",
-       {{"Authorization", "Bearer " + std::string(access_token)},
-        {"Content-Type", "application/x-www-form-urlencoded"}},
-       {});
+  http(
+      "POST", std::string(user_api_base) + "/v1/user/unlink",
+      {{"Authorization", "Bearer " + std::string(access_token)}, {"Content-Type", "application/x-www-form-urlencoded"}},
+      {});
 }
 
 void disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base) {

@@ -33,17 +33,49 @@ const std::array<CurrencyInfo, 21> CURRENCIES = {{
 }};
 
 const std::array<CurrencyAlias, 43> CURRENCY_ALIASES = {{
-    {"뉴질랜드달러", "NZD"}, {"싱가포르달러", "SGD"}, {"캐나다달러", "CAD"}, {"멕시코페소", "MXN"},
-    {"필리핀페소", "PHP"},   {"스위스프랑", "CHF"},   {"베트남동", "VND"},   {"홍콩달러", "HKD"},
-    {"대만달러", "TWD"},     {"호주달러", "AUD"},     {"미국달러", "USD"},   {"미국 달러", "USD"},
-    {"루피아", "IDR"},       {"파운드", "GBP"},       {"위안화", "CNY"},     {"dollars", "USD"},
-    {"dollar", "USD"},       {"달러", "USD"},         {"유로", "EUR"},       {"euro", "EUR"},
-    {"위안", "CNY"},         {"yuan", "CNY"},         {"엔화", "JPY"},       {"원화", "KRW"},
-    {"바트", "THB"},         {"페소", "PHP"},         {"루피", "INR"},       {"링깃", "MYR"},
-    {"루블", "RUB"},         {"프랑", "CHF"},         {"yen", "JPY"},        {"won", "KRW"},
-    {"rmb", "CNY"},          {"불", "USD"},           {"엔", "JPY"},         {"원", "KRW"},
-    {"$", "USD"},            {"€", "EUR"},            {"\u00A5", "JPY"},     {"\uFFE5", "JPY"},
-    {"£", "GBP"},            {"₩", "KRW"},            {"元", "CNY"},
+    {"뉴질랜드달러", "NZD"},
+    {"싱가포르달러", "SGD"},
+    {"캐나다달러", "CAD"},
+    {"멕시코페소", "MXN"},
+    {"필리핀페소", "PHP"},
+    {"스위스프랑", "CHF"},
+    {"베트남동", "VND"},
+    {"홍콩달러", "HKD"},
+    {"대만달러", "TWD"},
+    {"호주달러", "AUD"},
+    {"미국달러", "USD"},
+    {"미국 달러", "USD"},
+    {"루피아", "IDR"},
+    {"파운드", "GBP"},
+    {"위안화", "CNY"},
+    {"dollars", "USD"},
+    {"dollar", "USD"},
+    {"달러", "USD"},
+    {"유로", "EUR"},
+    {"euro", "EUR"},
+    {"위안", "CNY"},
+    {"yuan", "CNY"},
+    {"엔화", "JPY"},
+    {"원화", "KRW"},
+    {"바트", "THB"},
+    {"페소", "PHP"},
+    {"루피", "INR"},
+    {"링깃", "MYR"},
+    {"루블", "RUB"},
+    {"프랑", "CHF"},
+    {"yen", "JPY"},
+    {"won", "KRW"},
+    {"rmb", "CNY"},
+    {"불", "USD"},
+    {"엔", "JPY"},
+    {"원", "KRW"},
+    {"$", "USD"},
+    {"€", "EUR"},
+    {"\u00A5", "JPY"},
+    {"\uFFE5", "JPY"},
+    {"£", "GBP"},
+    {"₩", "KRW"},
+    {"元", "CNY"},
 }};
 
 namespace {
@@ -91,8 +123,8 @@ std::optional<double> read_decimal(std::string_view digits) {
 
 // Joining words between the source and the target: "100 usd to eur",
 // "100달러 = 원", "100달러는 얼마", "100달러에서 엔".
-constexpr std::string_view kTailWords[] = {"to ", "in ", "->", "→", "=", "을", "를", "은",
-                                           "는",  "이",  "가", "에서", "에"};
+constexpr std::string_view kTailWords[] = {"to ", "in ", "->", "→",  "=",    "을", "를",
+                                           "은",  "는",  "이", "가", "에서", "에"};
 constexpr std::string_view kQuestionWords[] = {"환율", "환전", "얼마", "는 얼마", "?"};
 
 }  // namespace
@@ -188,8 +220,7 @@ const CurrencyInfo& currency_info(std::string_view code) {
   return CURRENCIES[0];
 }
 
-std::optional<double> convert_currency(const Rates& rates, double amount, std::string_view from,
-                                       std::string_view to) {
+std::optional<double> convert_currency(const Rates& rates, double amount, std::string_view from, std::string_view to) {
   const auto source = rates.find(from);
   const auto target = rates.find(to);
   if (source == rates.end() || target == rates.end()) return std::nullopt;

@@ -65,8 +65,7 @@ using Rates = std::map<std::string, double, std::less<>>;
 
 // `amount` of `from` in `to`; none when a code has no rate or the result is
 // not a finite number.
-std::optional<double> convert_currency(const Rates& rates, double amount, std::string_view from,
-                                       std::string_view to);
+std::optional<double> convert_currency(const Rates& rates, double amount, std::string_view from, std::string_view to);
 std::vector<std::string_view> extra_currency_codes(std::string_view from, std::string_view to);
 std::vector<std::pair<const CurrencyInfo*, double>> extra_conversions(const std::vector<std::string_view>& codes,
                                                                       const Rates& rates, double amount,

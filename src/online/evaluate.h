@@ -17,7 +17,6 @@
 
 namespace virtak {
 
-
 // The look-ups the evaluation calls. An empty function is inert: no quote,
 // no authorisation, no places. The currency answer uses the process-wide
 // rates unless replaced.

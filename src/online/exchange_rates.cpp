@@ -80,8 +80,7 @@ RatesCache& process_rates_cache() {
   return *cache;
 }
 
-std::optional<CurrencyResult> currency_answer(const CurrencyQuery& query, RatesCache& cache,
-                                              const RatesFetch& fetch) {
+std::optional<CurrencyResult> currency_answer(const CurrencyQuery& query, RatesCache& cache, const RatesFetch& fetch) {
   const std::string_view from = query.from;
   const std::string_view to = query.to ? *query.to : from == "KRW" ? std::string_view("USD") : "KRW";
   const RatesPtr table = cache.current(fetch);

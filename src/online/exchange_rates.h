@@ -55,8 +55,7 @@ RatesCache& process_rates_cache();
 
 // The conversion record for a recognised question; none when the rates or a
 // conversion are unavailable.
-std::optional<CurrencyResult> currency_answer(const CurrencyQuery& query, RatesCache& cache,
-                                              const RatesFetch& fetch);
+std::optional<CurrencyResult> currency_answer(const CurrencyQuery& query, RatesCache& cache, const RatesFetch& fetch);
 // The same with the process-wide cache and the rate service.
 std::optional<CurrencyResult> currency_answer(const CurrencyQuery& query);
 

@@ -8,8 +8,8 @@
 
 namespace virtak {
 
-using HttpCall = std::function<HttpResult(std::string_view method, std::string_view address,
-                                          const HttpHeaders& headers, std::string_view body)>;
+using HttpCall = std::function<HttpResult(std::string_view method, std::string_view address, const HttpHeaders& headers,
+                                          std::string_view body)>;
 
 inline HttpCall product_http() {
   return [](std::string_view method, std::string_view address, const HttpHeaders& headers, std::string_view body) {

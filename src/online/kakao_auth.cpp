@@ -179,8 +179,6 @@ KakaoAuth kakao_auth(const Config& config, const KakaoIo& io) {
   return kakao::Relay{*io.relay_base, stored->access_token};
 }
 
-KakaoAuth kakao_auth(const Config& config) {
-  return kakao_auth(config, shared_product_io());
-}
+KakaoAuth kakao_auth(const Config& config) { return kakao_auth(config, shared_product_io()); }
 
 }  // namespace virtak

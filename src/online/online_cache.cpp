@@ -38,9 +38,7 @@ OnlineResults visible_online_results(OnlineResults results, const Config& config
   if (!on.currency) results.currency.reset();
   if (!on.stocks) results.quote.reset();
   if (!on.places) results.places = no_places();
-  std::erase_if(results.links, [&](const LinkRow& l) {
-    return l.kind == link_kind::kPlace ? !on.places : !on.stocks;
-  });
+  std::erase_if(results.links, [&](const LinkRow& l) { return l.kind == link_kind::kPlace ? !on.places : !on.stocks; });
   return results;
 }
 

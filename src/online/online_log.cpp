@@ -37,8 +37,7 @@ std::string mask_service_key(std::string_view url) {
 
 std::string log_time_text(const LocalTime& t) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                t.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute, t.second);
   return buf;
 }
 
@@ -56,8 +55,8 @@ std::string online_log_entry(std::string_view time, std::string_view status, std
   return entry;
 }
 
-void append_online_log(const std::string& path, const LocalTime& time, std::string_view status,
-                       std::string_view url, std::string_view text) {
+void append_online_log(const std::string& path, const LocalTime& time, std::string_view status, std::string_view url,
+                       std::string_view text) {
   const std::string entry = online_log_entry(log_time_text(time), status, url, text);
   if (std::optional<std::uint64_t> size = file_size(path); size && *size > kOnlineLogLimit) remove_file(path);
   append_file(path, entry);

@@ -27,8 +27,8 @@ std::string online_log_entry(std::string_view time, std::string_view status, std
 std::string log_time_text(const LocalTime& t);
 
 // Appends one entry to the log at `path`.
-void append_online_log(const std::string& path, const LocalTime& time, std::string_view status,
-                       std::string_view url, std::string_view text);
+void append_online_log(const std::string& path, const LocalTime& time, std::string_view status, std::string_view url,
+                       std::string_view text);
 
 // The program's log: online.log in the settings folder, stamped now.
 void log_online_call(std::string_view url, std::string_view status, std::string_view text);

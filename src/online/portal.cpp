@@ -39,8 +39,8 @@ const json* member_at(const json& root, std::initializer_list<std::string_view> 
 
 PortalAnswer json_answer(const json& doc) {
   if (const json* code = member_at(doc, {"response", "header", "resultCode"})) {
-    const std::string text =
-        code->is_string() ? code->get_ref<const std::string&>() : code->dump(-1, ' ', false, json::error_handler_t::replace);
+    const std::string text = code->is_string() ? code->get_ref<const std::string&>()
+                                               : code->dump(-1, ' ', false, json::error_handler_t::replace);
     if (!text.empty() && text != "00") {
       const json* msg = member_at(doc, {"response", "header", "resultMsg"});
       const std::string message = msg && msg->is_string() ? msg->get_ref<const std::string&>() : std::string();

@@ -80,9 +80,8 @@ void sort_by_base_date(PortalItems& items) {
 
 void sort_by_query_match(std::vector<std::string>& names, std::string_view wanted) {
   auto key = [&](const std::string& name) { return std::pair(normalize_name(name) != wanted, char_count(name)); };
-  std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-    return key(a) < key(b);
-  });
+  std::stable_sort(names.begin(), names.end(),
+                   [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
 }
 
 void sort_by_item_name_length(PortalItems& items) {
@@ -153,9 +152,9 @@ class QuoteLookup {
     const std::string code = json_field_text(*chosen, "srtnCd");
     const std::string market = json_field_text(*chosen, "mrktCtg");
 
-    std::optional<PortalItems> history = stock_api_call(
-        io_, memo_, key_,
-        fill("numOfRows=200&itmsNm={}&beginBasDt={}", {url_encode(item_name), days_ago(kHistoryDays)}));
+    std::optional<PortalItems> history =
+        stock_api_call(io_, memo_, key_,
+                       fill("numOfRows=200&itmsNm={}&beginBasDt={}", {url_encode(item_name), days_ago(kHistoryDays)}));
     PortalItems kept = history ? items_with_code(*history, code) : PortalItems{};
     // A history without the chosen code (another item of the same name)
     // would show a stranger's prices: the chosen item alone is the truth.
@@ -191,7 +190,8 @@ class QuoteLookup {
       return Walk::Found;
     }
 
-    PortalAnswer latest = index_api_call(io_, endpoint, key_, fill("numOfRows=60&idxNm={}", {url_encode(row.idx_name)}));
+    PortalAnswer latest =
+        index_api_call(io_, endpoint, key_, fill("numOfRows=60&idxNm={}", {url_encode(row.idx_name)}));
     if (failed(latest)) return Walk::Failed;
     if (has_items(latest)) {
       out = std::move(std::get<PortalItems>(latest));

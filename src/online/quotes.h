@@ -13,7 +13,7 @@
 namespace virtak {
 
 struct IndexAlias {
-  std::string_view alias;  // as normalize_name gives it
+  std::string_view alias;     // as normalize_name gives it
   std::string_view idx_name;  // idxNm in requests
   std::string_view code;      // the finance site's index code
 };

@@ -83,11 +83,11 @@ inline const PlacesPtr& no_places() {
 }
 
 struct OnlineResults {
-  std::vector<LinkRow> links;  // in the order added: stock link before place link
-  PlacesPtr places = no_places();  // never null
+  std::vector<LinkRow> links;                      // in the order added: stock link before place link
+  PlacesPtr places = no_places();                  // never null
   std::shared_ptr<const CurrencyResult> currency;  // null: none
   std::shared_ptr<const QuoteResult> quote;        // null: none
-  bool place_explicit = false;  // the query ended with a place word
+  bool place_explicit = false;                     // the query ended with a place word
 };
 
 }  // namespace virtak

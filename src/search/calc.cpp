@@ -27,304 +27,304 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 struct CalcParser {
-    std::string_view text;
-    std::size_t pos = 0;
-    int depth = 0;
+  std::string_view text;
+  std::size_t pos = 0;
+  int depth = 0;
 
-    bool at_end() const { return pos >= text.size(); }
-    char peek() const { return text[pos]; }
-    // Only U+0020 separates tokens; a tab is an unknown character.
-    void skip_blanks() {
-        while (pos < text.size() && text[pos] == ' ') ++pos;
-    }
+  bool at_end() const { return pos >= text.size(); }
+  char peek() const { return text[pos]; }
+  // Only U+0020 separates tokens; a tab is an unknown character.
+  void skip_blanks() {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+  }
 };
 
 std::optional<double> parse_term(CalcParser& p);
 
 // "+"/"-" chain after a first term; shared by the top level and parentheses.
 std::optional<double> parse_sum_rest(CalcParser& p, double v) {
-    while (!p.at_end()) {
-        p.skip_blanks();
-        if (p.at_end()) break;
-        const char c = p.peek();
-        if (c != '+' && c != '-') break;
-        ++p.pos;
-        const auto t = parse_term(p);
-        if (!t) return std::nullopt;
-        v = (c == '+') ? v + *t : v - *t;
-    }
-    return v;
+  while (!p.at_end()) {
+    p.skip_blanks();
+    if (p.at_end()) break;
+    const char c = p.peek();
+    if (c != '+' && c != '-') break;
+    ++p.pos;
+    const auto t = parse_term(p);
+    if (!t) return std::nullopt;
+    v = (c == '+') ? v + *t : v - *t;
+  }
+  return v;
 }
 
 // "(" already consumed.
 std::optional<double> parse_parenthesized(CalcParser& p) {
-    auto v = parse_term(p);
-    if (!v) return std::nullopt;
-    v = parse_sum_rest(p, *v);
-    if (!v) return std::nullopt;
-    p.skip_blanks();
-    if (p.at_end() || p.peek() != ')') return std::nullopt;
-    ++p.pos;
-    return v;
+  auto v = parse_term(p);
+  if (!v) return std::nullopt;
+  v = parse_sum_rest(p, *v);
+  if (!v) return std::nullopt;
+  p.skip_blanks();
+  if (p.at_end() || p.peek() != ')') return std::nullopt;
+  ++p.pos;
+  return v;
 }
 
 // Digits with at most one "."; commas already removed.
 std::optional<double> parse_decimal(std::string digits) {
-    const std::size_t dot = digits.find('.');
-    if (dot != std::string::npos && digits.find('.', dot + 1) != std::string::npos) return std::nullopt;
-    if (digits.size() == (dot == std::string::npos ? 0 : 1)) return std::nullopt;  // "" or "."
-    // Normalise "1." and ".5" so every standard library reads them alike.
-    if (digits.back() == '.') digits.pop_back();
-    if (digits.front() == '.') digits.insert(digits.begin(), '0');
+  const std::size_t dot = digits.find('.');
+  if (dot != std::string::npos && digits.find('.', dot + 1) != std::string::npos) return std::nullopt;
+  if (digits.size() == (dot == std::string::npos ? 0 : 1)) return std::nullopt;  // "" or "."
+  // Normalise "1." and ".5" so every standard library reads them alike.
+  if (digits.back() == '.') digits.pop_back();
+  if (digits.front() == '.') digits.insert(digits.begin(), '0');
 
-    double v = 0;
-    const char* first = digits.data();
-    const char* last = first + digits.size();
-    const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::fixed);
-    if (ec == std::errc::result_out_of_range) {
-        // Read as IEEE would round it: too large is infinite (rejected at the
-        // end unless divided away), too small is zero.
-        const std::string_view integer = std::string_view(digits).substr(0, digits.find('.'));
-        return integer.find_first_not_of('0') != std::string_view::npos ? HUGE_VAL : 0.0;
-    }
-    if (ec != std::errc() || ptr != last) return std::nullopt;
-    return v;
+  double v = 0;
+  const char* first = digits.data();
+  const char* last = first + digits.size();
+  const auto [ptr, ec] = std::from_chars(first, last, v, std::chars_format::fixed);
+  if (ec == std::errc::result_out_of_range) {
+    // Read as IEEE would round it: too large is infinite (rejected at the
+    // end unless divided away), too small is zero.
+    const std::string_view integer = std::string_view(digits).substr(0, digits.find('.'));
+    return integer.find_first_not_of('0') != std::string_view::npos ? HUGE_VAL : 0.0;
+  }
+  if (ec != std::errc() || ptr != last) return std::nullopt;
+  return v;
 }
 
 std::optional<double> apply_function(std::string_view name, double x) {
-    if (name == "ln") return std::log(x);
-    if (name == "log") return std::log10(x);
-    if (name == "sin") return std::sin(x * kDegToRad);
-    if (name == "cos") return std::cos(x * kDegToRad);
-    if (name == "tan") return std::tan(x * kDegToRad);
-    if (name == "abs") return std::fabs(x);
-    if (name == "sqrt") return std::sqrt(x);
-    if (name == "ceil") return std::ceil(x);
-    if (name == "floor") return std::floor(x);
-    if (name == "round") return std::round(x);  // halves away from zero
-    return std::nullopt;
+  if (name == "ln") return std::log(x);
+  if (name == "log") return std::log10(x);
+  if (name == "sin") return std::sin(x * kDegToRad);
+  if (name == "cos") return std::cos(x * kDegToRad);
+  if (name == "tan") return std::tan(x * kDegToRad);
+  if (name == "abs") return std::fabs(x);
+  if (name == "sqrt") return std::sqrt(x);
+  if (name == "ceil") return std::ceil(x);
+  if (name == "floor") return std::floor(x);
+  if (name == "round") return std::round(x);  // halves away from zero
+  return std::nullopt;
 }
 
 std::optional<double> parse_primary(CalcParser& p) {
+  p.skip_blanks();
+  if (p.at_end()) return std::nullopt;
+  const char c = p.peek();
+
+  if (c == '(') {
+    ++p.pos;
+    return parse_parenthesized(p);
+  }
+
+  if (is_digit(c) || c == '.') {
+    std::string digits;
+    while (!p.at_end() && (is_digit(p.peek()) || p.peek() == '.' || p.peek() == ',')) {
+      if (p.peek() != ',') digits.push_back(p.peek());
+      ++p.pos;
+    }
+    return parse_decimal(std::move(digits));
+  }
+
+  if (is_letter(c)) {
+    const std::size_t start = p.pos;
+    while (!p.at_end() && is_letter(p.peek())) ++p.pos;
+    const std::string name = ascii_lower(p.text.substr(start, p.pos - start));
+    if (name == "pi") return kPi;
+    if (name == "e") return kE;
     p.skip_blanks();
-    if (p.at_end()) return std::nullopt;
-    const char c = p.peek();
+    if (p.at_end() || p.peek() != '(') return std::nullopt;
+    ++p.pos;
+    const auto arg = parse_parenthesized(p);
+    if (!arg) return std::nullopt;
+    return apply_function(name, *arg);
+  }
 
-    if (c == '(') {
-        ++p.pos;
-        return parse_parenthesized(p);
-    }
-
-    if (is_digit(c) || c == '.') {
-        std::string digits;
-        while (!p.at_end() && (is_digit(p.peek()) || p.peek() == '.' || p.peek() == ',')) {
-            if (p.peek() != ',') digits.push_back(p.peek());
-            ++p.pos;
-        }
-        return parse_decimal(std::move(digits));
-    }
-
-    if (is_letter(c)) {
-        const std::size_t start = p.pos;
-        while (!p.at_end() && is_letter(p.peek())) ++p.pos;
-        const std::string name = ascii_lower(p.text.substr(start, p.pos - start));
-        if (name == "pi") return kPi;
-        if (name == "e") return kE;
-        p.skip_blanks();
-        if (p.at_end() || p.peek() != '(') return std::nullopt;
-        ++p.pos;
-        const auto arg = parse_parenthesized(p);
-        if (!arg) return std::nullopt;
-        return apply_function(name, *arg);
-    }
-
-    return std::nullopt;  // no implicit multiplication either: "2pi" ends up here
+  return std::nullopt;  // no implicit multiplication either: "2pi" ends up here
 }
 
 std::optional<double> parse_unary(CalcParser& p) {
-    if (p.depth >= kMaxDepth) return std::nullopt;
-    struct DepthGuard {
-        CalcParser& p;
-        explicit DepthGuard(CalcParser& parser) : p(parser) { ++p.depth; }
-        ~DepthGuard() { --p.depth; }
-    } guard(p);
+  if (p.depth >= kMaxDepth) return std::nullopt;
+  struct DepthGuard {
+    CalcParser& p;
+    explicit DepthGuard(CalcParser& parser) : p(parser) { ++p.depth; }
+    ~DepthGuard() { --p.depth; }
+  } guard(p);
 
-    p.skip_blanks();
-    if (!p.at_end() && p.peek() == '+') {
-        ++p.pos;
-        return parse_unary(p);
-    }
-    if (!p.at_end() && p.peek() == '-') {
-        ++p.pos;
-        const auto v = parse_unary(p);  // binds looser than "^": -2^2 is -4
-        if (!v) return std::nullopt;
-        return -*v;
-    }
-
-    const auto v = parse_primary(p);
+  p.skip_blanks();
+  if (!p.at_end() && p.peek() == '+') {
+    ++p.pos;
+    return parse_unary(p);
+  }
+  if (!p.at_end() && p.peek() == '-') {
+    ++p.pos;
+    const auto v = parse_unary(p);  // binds looser than "^": -2^2 is -4
     if (!v) return std::nullopt;
-    p.skip_blanks();
-    std::size_t op_len = 0;
-    if (!p.at_end() && p.peek() == '^') {
-        op_len = 1;
-    } else if (p.text.substr(p.pos).starts_with("**")) {
-        op_len = 2;
-    }
-    if (op_len == 0) return v;
-    p.pos += op_len;
-    const auto r = parse_unary(p);  // right-associative
-    if (!r) return std::nullopt;
-    return std::pow(*v, *r);
+    return -*v;
+  }
+
+  const auto v = parse_primary(p);
+  if (!v) return std::nullopt;
+  p.skip_blanks();
+  std::size_t op_len = 0;
+  if (!p.at_end() && p.peek() == '^') {
+    op_len = 1;
+  } else if (p.text.substr(p.pos).starts_with("**")) {
+    op_len = 2;
+  }
+  if (op_len == 0) return v;
+  p.pos += op_len;
+  const auto r = parse_unary(p);  // right-associative
+  if (!r) return std::nullopt;
+  return std::pow(*v, *r);
 }
 
 std::optional<double> parse_term(CalcParser& p) {
-    auto v = parse_unary(p);
-    if (!v) return std::nullopt;
-    for (;;) {
-        p.skip_blanks();
-        if (p.at_end()) return v;
-        const char c = p.peek();
-        if (c == '*' || c == 'x' || c == 'X' || c == '/') {
-            ++p.pos;
-            const auto r = parse_unary(p);
-            if (!r) return std::nullopt;
-            v = (c == '/') ? *v / *r : *v * *r;
-        } else if (c == '%') {
-            ++p.pos;
-            const std::size_t after_percent = p.pos;
-            // With a right operand it is the remainder; alone it is percent.
-            if (const auto r = parse_unary(p)) {
-                v = std::fmod(*v, *r);
-            } else {
-                p.pos = after_percent;
-                v = *v / 100;
-            }
-        } else {
-            return v;
-        }
+  auto v = parse_unary(p);
+  if (!v) return std::nullopt;
+  for (;;) {
+    p.skip_blanks();
+    if (p.at_end()) return v;
+    const char c = p.peek();
+    if (c == '*' || c == 'x' || c == 'X' || c == '/') {
+      ++p.pos;
+      const auto r = parse_unary(p);
+      if (!r) return std::nullopt;
+      v = (c == '/') ? *v / *r : *v * *r;
+    } else if (c == '%') {
+      ++p.pos;
+      const std::size_t after_percent = p.pos;
+      // With a right operand it is the remainder; alone it is percent.
+      if (const auto r = parse_unary(p)) {
+        v = std::fmod(*v, *r);
+      } else {
+        p.pos = after_percent;
+        v = *v / 100;
+      }
+    } else {
+      return v;
     }
+  }
 }
 
 std::string exponent_text(double v) {
-    char buf[64];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
-    const std::size_t e = sci.find('e');
-    if (e == std::string_view::npos) return std::string(sci);  // not finite
+  char buf[64];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const std::string_view sci(buf, static_cast<std::size_t>(res.ptr - buf));
+  const std::size_t e = sci.find('e');
+  if (e == std::string_view::npos) return std::string(sci);  // not finite
 
-    std::string out(sci.substr(0, e + 1));
-    std::string_view exp = sci.substr(e + 1);
-    if (!exp.empty() && (exp.front() == '+' || exp.front() == '-')) {
-        if (exp.front() == '-') out.push_back('-');
-        exp.remove_prefix(1);
-    }
-    const std::size_t nz = exp.find_first_not_of('0');
-    out.append(nz == std::string_view::npos ? std::string_view("0") : exp.substr(nz));
-    return out;
+  std::string out(sci.substr(0, e + 1));
+  std::string_view exp = sci.substr(e + 1);
+  if (!exp.empty() && (exp.front() == '+' || exp.front() == '-')) {
+    if (exp.front() == '-') out.push_back('-');
+    exp.remove_prefix(1);
+  }
+  const std::size_t nz = exp.find_first_not_of('0');
+  out.append(nz == std::string_view::npos ? std::string_view("0") : exp.substr(nz));
+  return out;
 }
 
 }  // namespace
 
 bool looks_like_calculation(std::string_view query) {
-    const std::string_view s = trim(query);
-    if (s.empty()) return false;
+  const std::string_view s = trim(query);
+  if (s.empty()) return false;
 
-    bool has_digit = s.find("pi") != std::string_view::npos;
-    for (const char c : s) has_digit = has_digit || is_digit(c);
-    if (!has_digit) return false;
+  bool has_digit = s.find("pi") != std::string_view::npos;
+  for (const char c : s) has_digit = has_digit || is_digit(c);
+  if (!has_digit) return false;
 
-    // Only ASCII, "×" and "÷" may appear; the first character is skipped for
-    // operators so that "-5" alone is not arithmetic.
-    bool operator_after_first = false;
-    bool first = true;
-    for (std::size_t i = 0; i < s.size();) {
-        bool is_operator = false;
-        const std::string_view rest = s.substr(i);
-        if (static_cast<unsigned char>(s[i]) < 0x80) {
-            is_operator = std::string_view("+-*/^%()x").find(s[i]) != std::string_view::npos;
-            i += 1;
-        } else if (rest.starts_with(kTimes) || rest.starts_with(kDivide)) {
-            is_operator = true;
-            i += 2;
-        } else {
-            return false;
-        }
-        if (!first && is_operator) operator_after_first = true;
-        first = false;
+  // Only ASCII, "×" and "÷" may appear; the first character is skipped for
+  // operators so that "-5" alone is not arithmetic.
+  bool operator_after_first = false;
+  bool first = true;
+  for (std::size_t i = 0; i < s.size();) {
+    bool is_operator = false;
+    const std::string_view rest = s.substr(i);
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      is_operator = std::string_view("+-*/^%()x").find(s[i]) != std::string_view::npos;
+      i += 1;
+    } else if (rest.starts_with(kTimes) || rest.starts_with(kDivide)) {
+      is_operator = true;
+      i += 2;
+    } else {
+      return false;
     }
-    if (operator_after_first) return true;
+    if (!first && is_operator) operator_after_first = true;
+    first = false;
+  }
+  if (operator_after_first) return true;
 
-    const std::string lower = ascii_lower(s);
-    for (const std::string_view word : {"sqrt", "sin", "cos", "tan", "log", "ln", "abs", "pi", "round"}) {
-        if (lower.find(word) != std::string::npos) return true;
-    }
-    return false;
+  const std::string lower = ascii_lower(s);
+  for (const std::string_view word : {"sqrt", "sin", "cos", "tan", "log", "ln", "abs", "pi", "round"}) {
+    if (lower.find(word) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::optional<double> evaluate_expression(std::string_view query) {
-    std::string_view trimmed = trim(query);
-    // "=1+2" and "1+2=" ask for the value; an "=" inside ("1+2=3") states an
-    // equation, which is not something to evaluate.
-    while (!trimmed.empty() && trimmed.front() == '=') trimmed.remove_prefix(1);
-    while (!trimmed.empty() && trimmed.back() == '=') trimmed.remove_suffix(1);
-    if (trimmed.find('=') != std::string_view::npos) return std::nullopt;
-    std::string s;
-    s.reserve(trimmed.size());
-    for (std::size_t i = 0; i < trimmed.size();) {
-        const std::string_view rest = trimmed.substr(i);
-        if (rest.starts_with(kTimes)) {
-            s.push_back('*');
-            i += kTimes.size();
-        } else if (rest.starts_with(kDivide)) {
-            s.push_back('/');
-            i += kDivide.size();
-        } else {
-            s.push_back(trimmed[i]);
-            ++i;
-        }
+  std::string_view trimmed = trim(query);
+  // "=1+2" and "1+2=" ask for the value; an "=" inside ("1+2=3") states an
+  // equation, which is not something to evaluate.
+  while (!trimmed.empty() && trimmed.front() == '=') trimmed.remove_prefix(1);
+  while (!trimmed.empty() && trimmed.back() == '=') trimmed.remove_suffix(1);
+  if (trimmed.find('=') != std::string_view::npos) return std::nullopt;
+  std::string s;
+  s.reserve(trimmed.size());
+  for (std::size_t i = 0; i < trimmed.size();) {
+    const std::string_view rest = trimmed.substr(i);
+    if (rest.starts_with(kTimes)) {
+      s.push_back('*');
+      i += kTimes.size();
+    } else if (rest.starts_with(kDivide)) {
+      s.push_back('/');
+      i += kDivide.size();
+    } else {
+      s.push_back(trimmed[i]);
+      ++i;
     }
+  }
 
-    CalcParser p{s};
-    auto v = parse_term(p);
-    if (!v) return std::nullopt;
-    v = parse_sum_rest(p, *v);
-    if (!v) return std::nullopt;
-    p.skip_blanks();
-    if (!p.at_end() || !std::isfinite(*v)) return std::nullopt;
-    return v;
+  CalcParser p{s};
+  auto v = parse_term(p);
+  if (!v) return std::nullopt;
+  v = parse_sum_rest(p, *v);
+  if (!v) return std::nullopt;
+  p.skip_blanks();
+  if (!p.at_end() || !std::isfinite(*v)) return std::nullopt;
+  return v;
 }
 
 std::string calc_value_text(double v) {
-    const double magnitude = std::fabs(v);
-    if (magnitude >= 1e15 || (v != 0 && magnitude < 1e-6)) return exponent_text(v);
+  const double magnitude = std::fabs(v);
+  if (magnitude >= 1e15 || (v != 0 && magnitude < 1e-6)) return exponent_text(v);
 
-    char buf[64];
-    if (v == std::trunc(v)) {
-        // Through an integer so that -0 prints as 0.
-        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v));
-        return std::string(buf, res.ptr);
-    }
-    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 10);
-    std::string out(buf, res.ptr);
-    if (out.find('.') != std::string::npos) {
-        while (out.back() == '0') out.pop_back();
-        if (out.back() == '.') out.pop_back();
-    }
-    return out;
+  char buf[64];
+  if (v == std::trunc(v)) {
+    // Through an integer so that -0 prints as 0.
+    const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(v));
+    return std::string(buf, res.ptr);
+  }
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 10);
+  std::string out(buf, res.ptr);
+  if (out.find('.') != std::string::npos) {
+    while (out.back() == '0') out.pop_back();
+    if (out.back() == '.') out.pop_back();
+  }
+  return out;
 }
 
 std::string calc_display_text(std::string_view value) {
-    if (value.find('e') != std::string_view::npos) return std::string(value);
-    return group_thousands(value);
+  if (value.find('e') != std::string_view::npos) return std::string(value);
+  return group_thousands(value);
 }
 
 std::optional<CalcResult> calculate(std::string_view query) {
-    const auto v = evaluate_expression(query);
-    if (!v) return std::nullopt;
-    CalcResult result;
-    result.value = calc_value_text(*v);
-    result.display = calc_display_text(result.value);
-    return result;
+  const auto v = evaluate_expression(query);
+  if (!v) return std::nullopt;
+  CalcResult result;
+  result.value = calc_value_text(*v);
+  result.display = calc_display_text(result.value);
+  return result;
 }
 
 }  // namespace virtak

@@ -17,8 +17,8 @@ bool looks_like_calculation(std::string_view query);
 std::optional<double> evaluate_expression(std::string_view query);
 
 struct CalcResult {
-    std::string value;    // plain text, what Enter copies
-    std::string display;  // with thousands separators, shown as "= {display}"
+  std::string value;    // plain text, what Enter copies
+  std::string display;  // with thousands separators, shown as "= {display}"
 };
 
 // Evaluation plus both texts. Detection is the caller's business.

@@ -86,7 +86,8 @@ std::string expand_env_vars(std::string_view text, const EnvLookup& env) {
 AppCatalog builtin_catalog() {
   AppCatalog catalog;
   IndexChunkBuilder builder;
-  add_builtins(builder, catalog.known_names, [](std::string_view) { return std::optional<std::string>(); }, "");
+  add_builtins(
+      builder, catalog.known_names, [](std::string_view) { return std::optional<std::string>(); }, "");
   catalog.entries = builder.finish();
   return catalog;
 }

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "core/drives.h"
 #include "base/wide_win.h"
+#include "core/drives.h"
 
 namespace virtak {
 

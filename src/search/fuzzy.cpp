@@ -32,7 +32,15 @@ bool is_ascii_lower_or_digit(char32_t c) { return (c >= 'a' && c <= 'z') || (c >
 // path separators, the bar and the brackets.
 bool is_hard_separator(char32_t c) {
   switch (c) {
-    case '/': case '\\': case '|': case '(': case ')': case '[': case ']': case '{': case '}':
+    case '/':
+    case '\\':
+    case '|':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+    case '{':
+    case '}':
       return true;
     default:
       return is_white_space(c);
@@ -42,8 +50,7 @@ bool is_hard_separator(char32_t c) {
 // Soft separators join parts of one name (my-notes, file.txt, a_b, x:y):
 // every other ASCII punctuation character.
 bool is_soft_separator(char32_t c) {
-  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) ||
-         (c >= 0x7B && c <= 0x7E);
+  return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60) || (c >= 0x7B && c <= 0x7E);
 }
 
 std::int64_t position_bonus(const std::vector<char32_t>& s, std::size_t j) {

@@ -25,8 +25,8 @@ class FuzzyMatcher {
   std::string pattern_text_;
   std::vector<char32_t> pattern_;
   std::vector<char32_t> choice_;
-  std::vector<std::size_t> first_;  // earliest possible position of each pattern character
-  std::vector<std::size_t> last_;   // latest possible position of each pattern character
+  std::vector<std::size_t> first_;      // earliest possible position of each pattern character
+  std::vector<std::size_t> last_;       // latest possible position of each pattern character
   std::vector<std::int64_t> match_[2];  // best score ending with this pattern character matched here
   std::vector<std::int64_t> gap_[2];    // ... matched earlier, this choice character in the gap after it
 };

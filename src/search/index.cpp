@@ -98,9 +98,9 @@ IndexEntry IndexChunk::entry(std::size_t i) const {
 
 std::size_t IndexChunk::memory_bytes() const {
   return sizeof(*this) + lower_.capacity() + paths_.capacity() + initials_.capacity() + text_.capacity() +
-         capacity_bytes(lower_off_) + capacity_bytes(path_off_) + capacity_bytes(category_) +
-         capacity_bytes(flags_) + capacity_bytes(fuzzy_slots_) +
-         capacity_bytes(initial_slots_) + capacity_bytes(initials_off_) + capacity_bytes(extras_);
+         capacity_bytes(lower_off_) + capacity_bytes(path_off_) + capacity_bytes(category_) + capacity_bytes(flags_) +
+         capacity_bytes(fuzzy_slots_) + capacity_bytes(initial_slots_) + capacity_bytes(initials_off_) +
+         capacity_bytes(extras_);
 }
 
 bool IndexChunkBuilder::add(std::string_view name, std::string_view path, Category category, bool is_file,
@@ -122,8 +122,7 @@ bool IndexChunkBuilder::add(std::string_view name, std::string_view path, Catego
   if (!keep_name) found = name.empty() ? path.size() : path.rfind(name);
   if (found == std::string_view::npos) {
     flags |= IndexChunk::kOwnName;
-    extra = IndexChunk::Extra{slot, append(c.text_, name), static_cast<std::uint32_t>(name.size()), 0, 0, 0, 0,
-                              false};
+    extra = IndexChunk::Extra{slot, append(c.text_, name), static_cast<std::uint32_t>(name.size()), 0, 0, 0, 0, false};
   } else {
     // Usually the name ends the path, or a shortcut's extension follows it:
     // then its place follows from the lengths and needs no record.
@@ -131,8 +130,8 @@ bool IndexChunkBuilder::add(std::string_view name, std::string_view path, Catego
     if (tail <= IndexChunk::kMaxTail && name.size() == lower.size()) {
       flags |= static_cast<std::uint8_t>(tail << IndexChunk::kTailShift);
     } else {
-      extra = IndexChunk::Extra{slot, static_cast<std::uint32_t>(found), static_cast<std::uint32_t>(name.size()),
-                                0, 0, 0, 0, false};
+      extra = IndexChunk::Extra{
+          slot, static_cast<std::uint32_t>(found), static_cast<std::uint32_t>(name.size()), 0, 0, 0, 0, false};
     }
   }
   if (extra) {

@@ -43,9 +43,7 @@ class IndexChunk {
   IndexEntry entry(std::size_t i) const;
 
   // Hot accessors of the scorer, without building the whole view.
-  std::string_view path(std::size_t i) const {
-    return {paths_.data() + path_off_[i], path_off_[i + 1] - path_off_[i]};
-  }
+  std::string_view path(std::size_t i) const { return {paths_.data() + path_off_[i], path_off_[i + 1] - path_off_[i]}; }
   std::string_view name_lower(std::size_t i) const {
     return {lower_.data() + lower_off_[i], lower_off_[i + 1] - lower_off_[i]};
   }
@@ -119,8 +117,7 @@ class IndexChunkBuilder {
   // occur. False when the chunk cannot take more text.
   bool add(std::string_view name, std::string_view path, Category category, bool is_file, bool keep_name);
   // A built-in command: own name, category 1, not a file.
-  bool add_builtin(std::string_view name, std::string_view keywords, std::string_view target,
-                   std::string_view icon);
+  bool add_builtin(std::string_view name, std::string_view keywords, std::string_view target, std::string_view icon);
   std::size_t size() const { return chunk_->size(); }
   // Hands the entries over in exact-size storage; the builder is empty afterwards.
   ChunkPtr finish();

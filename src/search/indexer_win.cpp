@@ -1,11 +1,10 @@
 #include "search/indexer_win.h"
 
-
+#include "base/threads.h"
 #include "core/drives.h"
 #include "core/status.h"
 #include "core/window_control_win.h"
 #include "search/dir_source_win.h"
-#include "base/threads.h"
 
 namespace virtak {
 

@@ -44,7 +44,6 @@ std::optional<ResultItem> take_front(std::vector<ResultItem>& items) {
   return first;
 }
 
-
 std::vector<ResultItem> items_of_category(const std::vector<ResultItem>& items, Category category) {
   std::vector<ResultItem> out;
   for (const ResultItem& it : items) {
@@ -56,20 +55,18 @@ std::vector<ResultItem> items_of_category(const std::vector<ResultItem>& items, 
 }  // namespace
 
 Category item_category(const ResultItem& item) {
-  return std::visit(Overloaded{
-                        [](const item::Entry& e) { return e.ref.chunk->category(e.ref.index); },
-                        [](const item::Calc&) { return category::kCalculator; },
-                        [](const item::Currency&) { return category::kCurrency; },
-                        [](const item::Stock&) { return category::kStocks; },
-                        [](const item::Place&) { return category::kPlaces; },
-                        [](const item::Link& l) {
-                          return l.link.kind == link_kind::kPlace ? category::kPlaces : category::kStocks;
-                        },
-                        [](const item::WebSearch&) { return category::kWeb; },
-                    },
-                    item);
+  return std::visit(
+      Overloaded{
+          [](const item::Entry& e) { return e.ref.chunk->category(e.ref.index); },
+          [](const item::Calc&) { return category::kCalculator; },
+          [](const item::Currency&) { return category::kCurrency; },
+          [](const item::Stock&) { return category::kStocks; },
+          [](const item::Place&) { return category::kPlaces; },
+          [](const item::Link& l) { return l.link.kind == link_kind::kPlace ? category::kPlaces : category::kStocks; },
+          [](const item::WebSearch&) { return category::kWeb; },
+      },
+      item);
 }
-
 
 std::vector<ResultItem> place_link_items(const std::vector<LinkRow>& links) {
   std::vector<ResultItem> out;
@@ -111,8 +108,8 @@ std::string format_amount(double amount, std::string_view currency_code) {
   return out;
 }
 
-std::vector<ResultRow> build_sections(std::string_view query, std::vector<EntryRef> hits,
-                                      const OnlineResults* online, const Config& config) {
+std::vector<ResultRow> build_sections(std::string_view query, std::vector<EntryRef> hits, const OnlineResults* online,
+                                      const Config& config) {
   std::vector<ResultRow> rows;
   if (query.empty()) return rows;
 

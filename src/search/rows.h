@@ -59,8 +59,8 @@ struct WebSearch {
 
 }  // namespace item
 
-using ResultItem = std::variant<item::Entry, item::Calc, item::Currency, item::Stock, item::Place, item::Link,
-                                item::WebSearch>;
+using ResultItem =
+    std::variant<item::Entry, item::Calc, item::Currency, item::Stock, item::Place, item::Link, item::WebSearch>;
 
 struct ResultRow {
   std::optional<std::string> label;  // top hit, first row of a section, web-search row
@@ -116,7 +116,7 @@ std::string format_amount(double amount, std::string_view currency_code);
 
 // The rows of one query. `query` is trimmed; `hits` are ranked, best first;
 // `online` is null when there is no online answer.
-std::vector<ResultRow> build_sections(std::string_view query, std::vector<EntryRef> hits,
-                                      const OnlineResults* online, const Config& config);
+std::vector<ResultRow> build_sections(std::string_view query, std::vector<EntryRef> hits, const OnlineResults* online,
+                                      const Config& config);
 
 }  // namespace virtak

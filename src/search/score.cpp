@@ -39,10 +39,14 @@ Place find_place(std::string_view name, std::string_view q) { return place_at(na
 
 std::int64_t category_bonus(Category c) {
   switch (c) {
-    case category::kApps: return kAppsBonus;
-    case category::kSystem: return kSystemBonus;
-    case category::kFolders: return kFoldersBonus;
-    default: return 0;
+    case category::kApps:
+      return kAppsBonus;
+    case category::kSystem:
+      return kSystemBonus;
+    case category::kFolders:
+      return kFoldersBonus;
+    default:
+      return 0;
   }
 }
 
@@ -93,8 +97,8 @@ const char* next_occurrence(const char* p, const char* end, std::string_view q) 
   for (; last_start - p >= 15; p += 16) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + qn - 1));
-    auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vfirst),
-                                                                      _mm_cmpeq_epi8(z, vlast))));
+    auto bits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, vfirst), _mm_cmpeq_epi8(z, vlast))));
     while (bits != 0) {
       const char* at = p + __builtin_ctz(bits);
       if (qn <= 2 || same_bytes(at + 1, q.data() + 1, qn - 2)) return at;
@@ -112,11 +116,17 @@ const char* next_occurrence(const char* p, const char* end, std::string_view q) 
 inline std::int64_t file_points(std::string_view name, std::string_view q, std::size_t at) {
   std::int64_t points = 0;
   switch (place_at(name, q, at)) {
-    case Place::Exact: return kFileExact;  // no text before a '.' can equal the whole name
-    case Place::Prefix: points = kFilePrefix; break;
-    case Place::AfterBreak: return kFileAfterBreak;
-    case Place::Inside: return kFileInside;
-    case Place::Absent: return kFileTokensOnly;
+    case Place::Exact:
+      return kFileExact;  // no text before a '.' can equal the whole name
+    case Place::Prefix:
+      points = kFilePrefix;
+      break;
+    case Place::AfterBreak:
+      return kFileAfterBreak;
+    case Place::Inside:
+      return kFileInside;
+    case Place::Absent:
+      return kFileTokensOnly;
   }
   // The text before the last '.' equals q_lower: q_lower starts the name and
   // that '.' follows it.
@@ -291,11 +301,21 @@ std::optional<std::int64_t> score_entry(const IndexChunk& chunk, std::size_t i, 
       at = name.find(q_lower);
     }
     switch (place_at(name, q_lower, at)) {
-      case Place::Exact: score = kFileExact; break;
-      case Place::Prefix: score = kFilePrefix; break;
-      case Place::AfterBreak: score = kFileAfterBreak; break;
-      case Place::Inside: score = kFileInside; break;
-      case Place::Absent: score = kFileTokensOnly; break;
+      case Place::Exact:
+        score = kFileExact;
+        break;
+      case Place::Prefix:
+        score = kFilePrefix;
+        break;
+      case Place::AfterBreak:
+        score = kFileAfterBreak;
+        break;
+      case Place::Inside:
+        score = kFileInside;
+        break;
+      case Place::Absent:
+        score = kFileTokensOnly;
+        break;
     }
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && name.substr(0, dot) == q_lower) score += kFileStem;
@@ -310,10 +330,18 @@ std::optional<std::int64_t> score_entry(const IndexChunk& chunk, std::size_t i, 
     if (!base) return std::nullopt;
     score = *base;
     switch (find_place(name, q_lower)) {
-      case Place::Exact: score += kFuzzyExact; break;
-      case Place::Prefix: score += kFuzzyPrefix; break;
-      case Place::AfterBreak: score += kFuzzyAfterBreak; break;
-      case Place::Inside: score += kFuzzyInside; break;
+      case Place::Exact:
+        score += kFuzzyExact;
+        break;
+      case Place::Prefix:
+        score += kFuzzyPrefix;
+        break;
+      case Place::AfterBreak:
+        score += kFuzzyAfterBreak;
+        break;
+      case Place::Inside:
+        score += kFuzzyInside;
+        break;
       case Place::Absent:
         if (keywords && word_prefix_match(q_lower, *keywords)) score += kKeywordWord;
         break;

@@ -23,7 +23,8 @@ class ScoringPool {
   // does.
   template <class F>
   void run(std::size_t lanes, F& body) {
-    run_erased(lanes, [](void* f, std::size_t lane) noexcept { (*static_cast<F*>(f))(lane); }, &body);
+    run_erased(
+        lanes, [](void* f, std::size_t lane) noexcept { (*static_cast<F*>(f))(lane); }, &body);
   }
 
   // Threads started so far, the calling one not counted.

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "base/hangul.h"
-#include "base/unicode.h"
 #include "base/threads.h"
+#include "base/unicode.h"
 #include "online/online_cache.h"
 #include "online/online_worker.h"
 #include "search/scoring_pool.h"
@@ -102,8 +102,8 @@ void score_lanes(Engine& e, const QueryPlan& plan, const std::vector<ChunkPtr>& 
     lane.order.clear();
     for (std::size_t p = 0; p < hits.size(); ++p) {
       const ScoredEntry& h = hits[p];
-      lane.order.push_back({h.score, static_cast<std::uint32_t>(h.chunk->name_lower(h.index).size()),
-                            static_cast<std::uint32_t>(p)});
+      lane.order.push_back(
+          {h.score, static_cast<std::uint32_t>(h.chunk->name_lower(h.index).size()), static_cast<std::uint32_t>(p)});
     }
     std::sort(lane.order.begin(), lane.order.end(), ranks_before);
   };
@@ -119,8 +119,7 @@ class LaneMerge {
     std::size_t best = lanes_;
     for (std::size_t l = 0; l < lanes_; ++l) {
       const std::vector<RankKey>& order = e_.lanes[l]->order;
-      if (at_[l] < order.size() &&
-          (best == lanes_ || before(order[at_[l]], e_.lanes[best]->order[at_[best]]))) {
+      if (at_[l] < order.size() && (best == lanes_ || before(order[at_[l]], e_.lanes[best]->order[at_[best]]))) {
         best = l;
       }
     }
@@ -181,8 +180,8 @@ std::size_t search_worker_count() {
   return count;
 }
 
-std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
-                                    const Config& config, std::size_t threads) {
+std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<ChunkPtr>& chunks, const Config& config,
+                                    std::size_t threads) {
   if (query.empty()) return {};
   const QueryPlan plan(query);
   const std::size_t lanes = lane_count(threads);
@@ -208,8 +207,8 @@ std::vector<EntryRef> limit_hits(const std::vector<ScoredEntry>& ranked, const s
   return limiter.take();
 }
 
-std::vector<EntryRef> search_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
-                                   const Config& config, std::size_t threads) {
+std::vector<EntryRef> search_index(std::string_view query, const std::vector<ChunkPtr>& chunks, const Config& config,
+                                   std::size_t threads) {
   HitLimiter limiter(chunks, config);
   if (query.empty()) return limiter.take();
   const QueryPlan plan(query);
@@ -263,8 +262,7 @@ void SearchWorker::run(Receiver<std::string> rx) {
 }
 
 Sender<std::string> start_workers(SharedIndexPtr index, SharedConfigPtr config,
-                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint,
-                                  OnlineLookups lookups) {
+                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint, OnlineLookups lookups) {
   auto [tx, rx] = make_channel<std::string>();
   auto [request_tx, request_rx] = make_channel<std::string>();
   auto cache = std::make_shared<OnlineCache>();
@@ -279,7 +277,7 @@ Sender<std::string> start_workers(SharedIndexPtr index, SharedConfigPtr config,
   hooks.cache_get = [cache](std::string_view text) { return online_cache_get(*cache, text); };
   hooks.request = std::move(request_tx);
   spawn_detached([worker = std::make_shared<SearchWorker>(std::move(index), std::move(config), std::move(output),
-                                                       std::move(repaint), std::move(hooks)),
+                                                          std::move(repaint), std::move(hooks)),
                   rx = std::move(rx)]() mutable { worker->run(std::move(rx)); });
   return std::move(tx);
 }

@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "base/channel.h"
-#include "core/config.h"
 #include "base/repaint.h"
+#include "core/config.h"
 #include "core/shared_config.h"
 #include "online/evaluate.h"
 #include "online/results.h"
 #include "search/index.h"
-#include "search/shared_index.h"
 #include "search/rows.h"
 #include "search/score.h"
+#include "search/shared_index.h"
 
 namespace virtak {
 
@@ -34,14 +34,14 @@ std::size_t clamp_worker_count(std::size_t processors);
 // Every hit of the query over the chunks, in result order, before the limit
 // and the per-category caps (each scoring thread keeps at most its best
 // 1,500 whenever it holds more than 4,000).
-std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
-                                    const Config& config, std::size_t threads = search_worker_count());
+std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<ChunkPtr>& chunks, const Config& config,
+                                    std::size_t threads = search_worker_count());
 // The ranked hits cut to the result limit and the per-category caps.
 std::vector<EntryRef> limit_hits(const std::vector<ScoredEntry>& ranked, const std::vector<ChunkPtr>& chunks,
                                  const Config& config);
 // limit_hits(rank_index(...)), without ordering the hits it passes over.
-std::vector<EntryRef> search_index(std::string_view query, const std::vector<ChunkPtr>& chunks,
-                                   const Config& config, std::size_t threads = search_worker_count());
+std::vector<EntryRef> search_index(std::string_view query, const std::vector<ChunkPtr>& chunks, const Config& config,
+                                   std::size_t threads = search_worker_count());
 
 // The online worker's entry points as the search worker sees them; without
 // them no query asks for online answers.

@@ -44,8 +44,7 @@ Category category_for_extension(std::string_view lower_ext) {
     put(category::kPdf, {"pdf"});
     put(category::kSpreadsheets, {"xls", "csv", "ods", "xlsx", "xlsm", "numbers"});
     put(category::kPresentations, {"ppt", "odp", "key", "pptx"});
-    put(category::kImages,
-        {"jpg", "png", "gif", "bmp", "svg", "tif", "ico", "psd", "jpeg", "webp", "heic", "tiff"});
+    put(category::kImages, {"jpg", "png", "gif", "bmp", "svg", "tif", "ico", "psd", "jpeg", "webp", "heic", "tiff"});
     put(category::kVideos, {"mp4", "mkv", "avi", "mov", "wmv", "m4v", "webm"});
     put(category::kMusic, {"mp3", "wav", "m4a", "aac", "ogg", "wma", "flac"});
     return t;
@@ -122,8 +121,8 @@ ChunkPtr walk_root(DirectorySource& source, const std::string& root, const WalkO
   };
 
   std::uint64_t depth = std::max<std::uint64_t>(options.depth, 1);
-  std::size_t max_depth = static_cast<std::size_t>(
-      std::min<std::uint64_t>(depth, std::numeric_limits<std::size_t>::max()));
+  std::size_t max_depth =
+      static_cast<std::size_t>(std::min<std::uint64_t>(depth, std::numeric_limits<std::size_t>::max()));
   std::uint64_t seq = 0;
   const std::unordered_set<std::string>* known = options.known_names;
 

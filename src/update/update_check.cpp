@@ -65,8 +65,7 @@ UpdateCheckResult check_for_update(bool force, const UpdateCheckIo& io) {
   info.latest = manifest->version;
   info.url = manifest->url;
   info.sha256 = ascii_lower_letters(manifest->sha256);
-  info.notes = manifest->notes && !manifest->notes->empty() ? *manifest->notes
-                                                            : std::string(endpoints::kReleasesPage);
+  info.notes = manifest->notes && !manifest->notes->empty() ? *manifest->notes : std::string(endpoints::kReleasesPage);
   io.save(info);
   return info;
 }

@@ -60,8 +60,8 @@ bool ecdsa_p256_verify(std::string_view public_xy, std::string_view digest, std:
   std::memcpy(blob.data(), &header, sizeof(header));
   std::memcpy(blob.data() + sizeof(header), public_xy.data(), 64);
   BCRYPT_KEY_HANDLE key = nullptr;
-  if (BCryptImportKeyPair(alg.get(), nullptr, BCRYPT_ECCPUBLIC_BLOB, &key, blob.data(),
-                          static_cast<ULONG>(blob.size()), 0) != 0) {
+  if (BCryptImportKeyPair(alg.get(), nullptr, BCRYPT_ECCPUBLIC_BLOB, &key, blob.data(), static_cast<ULONG>(blob.size()),
+                          0) != 0) {
     return false;
   }
   NTSTATUS status = BCryptVerifySignature(key, nullptr, bytes(digest), 32, bytes(signature), 64, 0);

@@ -9,13 +9,13 @@
 namespace virtak {
 
 struct UpdateInfo {
-  std::string latest;         // version of the last accepted manifest
-  std::string url;            // its installer's download address
-  std::string notes;          // its release-notes page; stored only
-  std::string sha256;         // the installer's digest, lower-case hex
-  std::uint64_t checked = 0;  // Unix seconds of the last fetch that counted
-  std::string notified;       // the version whose balloon has been shown
-  std::string running;        // the version that ran last
+  std::string latest;          // version of the last accepted manifest
+  std::string url;             // its installer's download address
+  std::string notes;           // its release-notes page; stored only
+  std::string sha256;          // the installer's digest, lower-case hex
+  std::uint64_t checked = 0;   // Unix seconds of the last fetch that counted
+  std::string notified;        // the version whose balloon has been shown
+  std::string running;         // the version that ran last
   std::uint32_t failures = 0;  // failed automatic installs of `latest`
   bool operator==(const UpdateInfo&) const = default;
 };

@@ -11,8 +11,8 @@ int wmain() {
   std::wstring self = virtak::module_path();
   if (self.empty()) return 1;
   std::string line = virtak::from_wide(GetCommandLineW());
-  HANDLE h = CreateFileW((self + L".args").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h =
+      CreateFileW((self + L".args").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return 1;
   DWORD put = 0;
   BOOL ok = WriteFile(h, line.data(), static_cast<DWORD>(line.size()), &put, nullptr);

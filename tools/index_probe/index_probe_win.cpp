@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/drives.h"
 #include "base/wide_win.h"
+#include "core/drives.h"
 #include "search/catalog.h"
 #include "search/dir_source_win.h"
 #include "search/walk.h"

@@ -11,9 +11,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/config.h"
 #include "base/platform.h"
 #include "base/unicode.h"
+#include "core/config.h"
 #include "search/catalog.h"
 #include "search/rows.h"
 #include "search/search.h"
@@ -54,7 +54,8 @@ const char* kind_name(const ResultItem& item) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: search_probe --entries FILE [--catalog] [--config FILE] (--query TEXT | --queries FILE)\n");
+  std::fprintf(stderr,
+               "usage: search_probe --entries FILE [--catalog] [--config FILE] (--query TEXT | --queries FILE)\n");
   return 2;
 }
 

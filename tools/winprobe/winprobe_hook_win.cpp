@@ -15,7 +15,8 @@ void dump_menu(HWND menu_window, DWORD pid) {
   winprobe::menu_dump_name(pid, name);
   HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, name);
   if (mapping == nullptr) return;
-  auto* dump = static_cast<winprobe::MenuDump*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(winprobe::MenuDump)));
+  auto* dump =
+      static_cast<winprobe::MenuDump*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(winprobe::MenuDump)));
   if (dump != nullptr) {
     auto menu = reinterpret_cast<HMENU>(SendMessageW(menu_window, MN_GETHMENU, 0, 0));
     int count = menu != nullptr ? GetMenuItemCount(menu) : -1;

@@ -54,9 +54,7 @@ using nlohmann::json;
 using virtak::from_wide;
 using virtak::to_wide;
 
-void print_json(const json& j) {
-  std::printf("%s\n", j.dump(-1, ' ', false, json::error_handler_t::replace).c_str());
-}
+void print_json(const json& j) { std::printf("%s\n", j.dump(-1, ' ', false, json::error_handler_t::replace).c_str()); }
 
 const wchar_t* opt(const std::wstring& s) { return s == L"-" ? nullptr : s.c_str(); }
 
@@ -231,7 +229,8 @@ std::vector<WORD> langs_of(HMODULE m, LPCWSTR type, LPCWSTR name) {
 }
 
 BOOL CALLBACK collect_names(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR out) {
-  if (IS_INTRESOURCE(name)) reinterpret_cast<std::vector<int>*>(out)->push_back(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
+  if (IS_INTRESOURCE(name))
+    reinterpret_cast<std::vector<int>*>(out)->push_back(static_cast<int>(reinterpret_cast<uintptr_t>(name)));
   return TRUE;
 }
 
@@ -289,13 +288,16 @@ int resources(const std::wstring& exe) {
     UINT len = 0;
     if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &len) && fixed) {
       auto ver = [](DWORD ms, DWORD ls) {
-        return std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." + std::to_string(HIWORD(ls)) +
-               "." + std::to_string(LOWORD(ls));
+        return std::to_string(HIWORD(ms)) + "." + std::to_string(LOWORD(ms)) + "." + std::to_string(HIWORD(ls)) + "." +
+               std::to_string(LOWORD(ls));
       };
       out["fixed"] = {{"file", ver(fixed->dwFileVersionMS, fixed->dwFileVersionLS)},
                       {"product", ver(fixed->dwProductVersionMS, fixed->dwProductVersionLS)},
-                      {"flags_mask", fixed->dwFileFlagsMask}, {"flags", fixed->dwFileFlags},
-                      {"os", fixed->dwFileOS}, {"type", fixed->dwFileType}, {"subtype", fixed->dwFileSubtype}};
+                      {"flags_mask", fixed->dwFileFlagsMask},
+                      {"flags", fixed->dwFileFlags},
+                      {"os", fixed->dwFileOS},
+                      {"type", fixed->dwFileType},
+                      {"subtype", fixed->dwFileSubtype}};
     }
     WORD* trans = nullptr;
     if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&trans), &len)) {
@@ -304,9 +306,8 @@ int resources(const std::wstring& exe) {
       out["translations"] = t;
     }
     json strings = json::object();
-    for (const wchar_t* key : {L"FileDescription", L"FileVersion", L"ProductVersion", L"InternalName",
-                               L"ProductName", L"OriginalFilename", L"CompanyName", L"LegalCopyright",
-                               L"Comments"}) {
+    for (const wchar_t* key : {L"FileDescription", L"FileVersion", L"ProductVersion", L"InternalName", L"ProductName",
+                               L"OriginalFilename", L"CompanyName", L"LegalCopyright", L"Comments"}) {
       wchar_t* value = nullptr;
       std::wstring q = std::wstring(L"\\StringFileInfo\\041204B0\\") + key;
       if (VerQueryValueW(block.data(), q.c_str(), reinterpret_cast<void**>(&value), &len) && value) {
@@ -369,8 +370,8 @@ int show_window(const std::wstring& cls, const std::wstring& title, DWORD ms, bo
   pump_for(ms);
   RECT r{};
   GetWindowRect(h, &r);
-  std::printf("{\"rect\":[%ld,%ld,%ld,%ld],\"style\":%ld,\"exstyle\":%ld,\"visible\":%s,\"iconic\":%s}\n",
-              r.left, r.top, r.right, r.bottom, GetWindowLongW(h, GWL_STYLE), GetWindowLongW(h, GWL_EXSTYLE),
+  std::printf("{\"rect\":[%ld,%ld,%ld,%ld],\"style\":%ld,\"exstyle\":%ld,\"visible\":%s,\"iconic\":%s}\n", r.left,
+              r.top, r.right, r.bottom, GetWindowLongW(h, GWL_STYLE), GetWindowLongW(h, GWL_EXSTYLE),
               IsWindowVisible(h) ? "true" : "false", IsIconic(h) ? "true" : "false");
   return 0;
 }
@@ -433,7 +434,8 @@ int menu(HWND owner, DWORD timeout_ms) {
   std::wstring hook_path(path);
   hook_path = hook_path.substr(0, hook_path.find_last_of(L'\\') + 1) + L"winprobe_hook.dll";
   HMODULE hook_module = LoadLibraryW(hook_path.c_str());
-  auto hook_proc = hook_module ? reinterpret_cast<HOOKPROC>(GetProcAddress(hook_module, "winprobe_menu_hook")) : nullptr;
+  auto hook_proc =
+      hook_module ? reinterpret_cast<HOOKPROC>(GetProcAddress(hook_module, "winprobe_menu_hook")) : nullptr;
   if (hook_proc == nullptr) {
     std::printf("{\"error\":\"no winprobe_hook.dll\"}\n");
     return 2;
@@ -442,8 +444,8 @@ int menu(HWND owner, DWORD timeout_ms) {
   winprobe::menu_dump_name(GetCurrentProcessId(), name);
   HANDLE mapping =
       CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(winprobe::MenuDump), name);
-  auto* dump = mapping ? static_cast<winprobe::MenuDump*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0))
-                       : nullptr;
+  auto* dump =
+      mapping ? static_cast<winprobe::MenuDump*>(MapViewOfFile(mapping, FILE_MAP_ALL_ACCESS, 0, 0, 0)) : nullptr;
   if (dump == nullptr) {
     std::printf("{\"error\":\"no shared memory\"}\n");
     return 2;
@@ -451,9 +453,9 @@ int menu(HWND owner, DWORD timeout_ms) {
   dump->count = -2;  // untouched: the hook never ran
   HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, hook_proc, hook_module, search.thread);
   DWORD_PTR result = 0;
-  bool answered = hook != nullptr &&
-                  SendMessageTimeoutW(search.found, RegisterWindowMessageW(winprobe::kReadMenuMessage),
-                                      GetCurrentProcessId(), 0, SMTO_NORMAL, 10000, &result) != 0;
+  bool answered =
+      hook != nullptr && SendMessageTimeoutW(search.found, RegisterWindowMessageW(winprobe::kReadMenuMessage),
+                                             GetCurrentProcessId(), 0, SMTO_NORMAL, 10000, &result) != 0;
   if (hook != nullptr) UnhookWindowsHookEx(hook);
   // The menu's loop ends on WM_CANCELMODE in its thread's queue, as after EndMenu.
   PostMessageW(owner, WM_CANCELMODE, 0, 0);
@@ -485,7 +487,9 @@ int menu(HWND owner, DWORD timeout_ms) {
 
 int wmain(int argc, wchar_t** argv) {
   std::vector<std::wstring> a(argv + 1, argv + argc);
-  auto num = [](const std::wstring& s) { return static_cast<unsigned long long>(std::wcstoull(s.c_str(), nullptr, 0)); };
+  auto num = [](const std::wstring& s) {
+    return static_cast<unsigned long long>(std::wcstoull(s.c_str(), nullptr, 0));
+  };
   if (a.size() == 3 && a[0] == L"find") {
     print_window(find(a[1], a[2]));
     return 0;
@@ -532,7 +536,8 @@ int wmain(int argc, wchar_t** argv) {
   if (a.size() == 4 && a[0] == L"chars") return chars(find(a[1], a[2]), a[3]);
   if (a.size() == 1 && a[0] == L"clipboard") return clipboard();
   if (a.size() == 4 && a[0] == L"menu") return menu(find(a[1], a[2]), static_cast<DWORD>(num(a[3])));
-  std::fprintf(stderr, "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
+  std::fprintf(stderr,
+               "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
                "chars|clipboard|menu ...\n");
   return 2;
 }

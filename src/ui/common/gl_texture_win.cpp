@@ -1,6 +1,7 @@
 #include "ui/common/gl_texture_win.h"
 
 #include <windows.h>
+
 #include <GL/gl.h>
 
 #include <cstdint>

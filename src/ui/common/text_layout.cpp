@@ -31,7 +31,7 @@ std::size_t longest_fit(std::string_view s, float max_width, const MeasureText& 
   };
   if (fits(s.size())) return s.size();
   const std::vector<std::size_t> ends = char_ends(s);
-  if (ends.empty()) return 0;  // an empty text, and not even the suffix fits
+  if (ends.empty()) return 0;                // an empty text, and not even the suffix fits
   std::size_t lo = 0, hi = ends.size() - 1;  // characters kept; the whole does not fit
   while (lo < hi) {
     std::size_t mid = (lo + hi + 1) / 2;
@@ -147,8 +147,7 @@ TextBlock layout_text(ImFont* font, float size, std::string_view text, float max
   return block;
 }
 
-void draw_text_block(ImDrawList* dl, const TextBlock& block, ImU32 colour, float anchor_x, float top,
-                     TextAlign align) {
+void draw_text_block(ImDrawList* dl, const TextBlock& block, ImU32 colour, float anchor_x, float top, TextAlign align) {
   if (block.font == nullptr) return;
   float y = top;
   for (const std::string& line : block.lines) {

@@ -9,8 +9,7 @@
 namespace virtak {
 
 ImageLoaderIo image_loader_io(std::function<KakaoAuth(const Config&)> kakao_auth) {
-  return {std::move(kakao_auth),
-          [](const std::string& address, const HttpHeaders& headers) {
+  return {std::move(kakao_auth), [](const std::string& address, const HttpHeaders& headers) {
             return http_request("GET", address, headers, {});
           }};
 }

@@ -8,9 +8,9 @@
 
 #include "base/overloaded.h"
 #include "ui/common/fonts.h"
+#include "ui/common/text_layout.h"
 #include "ui/search/result_list.h"
 #include "ui/search/row_icons.h"
-#include "ui/common/text_layout.h"
 
 namespace virtak {
 namespace {
@@ -20,8 +20,7 @@ ImU32 with_alpha(Rgba8 opaque, std::uint8_t alpha) { return IM_COL32(opaque.r, o
 
 // Lines broken anywhere, cut with "…", in a font that can show them: the
 // pane shows names the user owns.
-TextBlock lay(std::string_view text, float size, bool semibold, float max_width = FLT_MAX,
-              std::size_t max_lines = 1) {
+TextBlock lay(std::string_view text, float size, bool semibold, float max_width = FLT_MAX, std::size_t max_lines = 1) {
   return layout_text(font_for_text(text, size, semibold), size, text, max_width, max_lines);
 }
 
@@ -81,8 +80,8 @@ void draw_entry(const Pane& p, const item::Entry& item) {
   // Read by the store's own threads: until they answer, the pane shows what
   // needs no disk access.
   if (e.is_file && p.sources.file_info) info = p.sources.file_info(std::string(e.path));
-  p.rows(entry_property_rows(e, label, info ? &*info : nullptr), r.left + p.at(106), r.right - p.at(24),
-         s + p.at(14), r.bottom - p.at(44));
+  p.rows(entry_property_rows(e, label, info ? &*info : nullptr), r.left + p.at(106), r.right - p.at(24), s + p.at(14),
+         r.bottom - p.at(44));
   p.footer(preview_footer(item));
 }
 
@@ -152,8 +151,7 @@ void draw_stock(const Pane& p, const item::Stock& item) {
   }
 
   const float half = (x1 - x0) / 2;
-  const std::size_t shown =
-      quote_detail_rows_shown(q.details.size(), details_top / p.k, (r.bottom - p.at(62)) / p.k);
+  const std::size_t shown = quote_detail_rows_shown(q.details.size(), details_top / p.k, (r.bottom - p.at(62)) / p.k);
   for (std::size_t i = 0; i < shown; ++i) {
     const float y = details_top + static_cast<float>(i / 2) * p.at(19);
     const float x = x0 + (i % 2 == 0 ? 0.0f : half);
@@ -185,8 +183,8 @@ void draw_place(const Pane& p, const item::Place& item) {
   if (std::optional<std::string> badge = place_page_badge(item.index, item.places->size())) {
     const TextBlock t = lay(*badge, 11, true);
     const ImVec2 pill(r.left + p.at(11), r.top + p.at(10));
-    p.dl->AddRectFilled(pill, ImVec2(pill.x + t.width + p.at(14), pill.y + t.height + p.at(6)),
-                        IM_COL32(0, 0, 0, 150), p.at(9));
+    p.dl->AddRectFilled(pill, ImVec2(pill.x + t.width + p.at(14), pill.y + t.height + p.at(6)), IM_COL32(0, 0, 0, 150),
+                        p.at(9));
     p.draw(t, pal.white, pill.x + p.at(7), pill.y + p.at(3), TextAlign::Left);
   }
   p.dl->PopClipRect();
@@ -200,8 +198,7 @@ void draw_place(const Pane& p, const item::Place& item) {
     p.draw(lay(place.category, 11.5f, false), pal.weak_text, r.left + p.at(22), rows_top, TextAlign::Left);
     rows_top += p.at(20);
   }
-  p.rows(place_property_rows(place), r.left + p.at(46), r.right - p.at(22), rows_top + p.at(4),
-         r.bottom - p.at(34));
+  p.rows(place_property_rows(place), r.left + p.at(46), r.right - p.at(22), rows_top + p.at(4), r.bottom - p.at(34));
   p.footer(preview_footer(item), 16);
 }
 

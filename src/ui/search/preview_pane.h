@@ -10,11 +10,11 @@
 #include <imgui.h>
 
 #include "search/rows.h"
+#include "ui/common/text_layout.h"
 #include "ui/search/file_info.h"
 #include "ui/search/preview.h"
 #include "ui/search/row_icons.h"
 #include "ui/search/search_palette.h"
-#include "ui/common/text_layout.h"
 
 namespace virtak {
 

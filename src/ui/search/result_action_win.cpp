@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/shell_open_win.h"
 #include "base/wide_win.h"
+#include "core/shell_open_win.h"
 #include "core/window_control_win.h"
 #include "ui/search/result_action.h"
 

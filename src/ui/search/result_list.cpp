@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "core/drives.h"
 #include "base/unicode.h"
+#include "core/drives.h"
 #include "search/walk.h"
 
 namespace virtak {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ui/common/fonts.h"
+#include "ui/common/text_layout.h"
 #include "ui/search/result_list.h"
 #include "ui/search/search_theme.h"
-#include "ui/common/text_layout.h"
 
 namespace virtak {
 namespace {
@@ -22,7 +22,8 @@ void draw_place_icon(ImDrawList* dl, const IconRect& r, Rgba8 colour) {
 
 void draw_entry_icon(IconTextures& icons, ImDrawList* dl, const SearchPalette& palette, const IndexEntry& entry,
                      const IconRect& r) {
-  if (std::optional<ImTextureID> texture = icons.get(icon_key(entry), std::string(entry.icon ? *entry.icon : entry.path))) {
+  if (std::optional<ImTextureID> texture =
+          icons.get(icon_key(entry), std::string(entry.icon ? *entry.icon : entry.path))) {
     dl->AddImage(*texture, r.min, r.max);
     return;
   }
@@ -120,10 +121,10 @@ void draw_result_list(IconTextures& icons, const std::vector<ResultRow>& rows, c
     if (!badge.text.empty()) {
       Rgba8 badge_colour = secondary;
       if (std::holds_alternative<item::Stock>(row.item)) {
-        badge_colour = selected                              ? palette.white
-                       : badge.tone == BadgeTone::Red        ? palette.red
-                       : badge.tone == BadgeTone::Blue       ? palette.blue
-                                                             : palette.weak_text;
+        badge_colour = selected                        ? palette.white
+                       : badge.tone == BadgeTone::Red  ? palette.red
+                       : badge.tone == BadgeTone::Blue ? palette.blue
+                                                       : palette.weak_text;
       }
       const TextBlock block = layout_text(12, false, badge.text, 1e9f, 1);
       draw_text_block(dl, block, to_imcolor(badge_colour), max.x - 18 * k, cy - block.line_height / 2,

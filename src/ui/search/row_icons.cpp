@@ -29,7 +29,6 @@ float draw_tile(ImDrawList* dl, const IconRect& r, ImU32 colour) {
   return t;
 }
 
-
 std::string_view currency_symbol(std::string_view code) {
   for (std::string_view dollar : {"USD", "HKD", "TWD", "AUD", "CAD", "SGD", "NZD", "MXN"}) {
     if (code == dollar) return "$";
@@ -42,7 +41,6 @@ std::string_view currency_symbol(std::string_view code) {
 }
 
 }  // namespace
-
 
 void draw_icon_placeholder(ImDrawList* dl, const IconRect& r, ImU32 faint) {
   const float w = r.width(), inset = 0.12f * w;

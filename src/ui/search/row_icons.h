@@ -21,7 +21,6 @@ struct IconRect {
   }
 };
 
-
 void draw_icon_placeholder(ImDrawList* dl, const IconRect& r, ImU32 faint);
 void draw_calc_icon(ImDrawList* dl, const IconRect& r);
 void draw_compass_icon(ImDrawList* dl, const IconRect& r);

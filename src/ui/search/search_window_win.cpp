@@ -256,8 +256,8 @@ void SearchWindowApp::apply_theme() {
     ImGui::StyleColorsLight(&style);
   }
   const ImVec4 clear(0, 0, 0, 0);
-  for (ImGuiCol c : {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive, ImGuiCol_WindowBg,
-                     ImGuiCol_ChildBg}) {
+  for (ImGuiCol c :
+       {ImGuiCol_FrameBg, ImGuiCol_FrameBgHovered, ImGuiCol_FrameBgActive, ImGuiCol_WindowBg, ImGuiCol_ChildBg}) {
     style.Colors[c] = clear;
   }
   style.Colors[ImGuiCol_TextSelectedBg] = ImGui::ColorConvertU32ToFloat4(to_imcolor(look.selection_fill));

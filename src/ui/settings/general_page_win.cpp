@@ -52,7 +52,8 @@ void draw_general_page(SettingsApp& app, const SettingsUi& ui, float width) {
     settings_row(ui, inner, "최대 결과 수", std::nullopt,
                  [&](RightToLeft& r) { max_results_slider(ui, r, c.max_results); });
     row_separator(ui, inner);
-    settings_row(ui, inner, "웹 검색 엔진", std::nullopt, [&](RightToLeft& r) { web_engine_combo(ui, r, c.web_engine); });
+    settings_row(ui, inner, "웹 검색 엔진", std::nullopt,
+                 [&](RightToLeft& r) { web_engine_combo(ui, r, c.web_engine); });
   });
 }
 

@@ -23,8 +23,7 @@ std::string network_locations_text(const std::optional<std::vector<DriveItem>>& 
 // that has an entry in the status's roots (the first whose path is equal
 // ignoring ASCII case); roots not indexed yet give no item.
 std::vector<std::string> root_count_items(const std::optional<std::vector<DriveItem>>& drives,
-                                          const std::optional<std::vector<DriveItem>>& locations,
-                                          const Status& status);
+                                          const std::optional<std::vector<DriveItem>>& locations, const Status& status);
 
 // The items as one line, "   ·   " between them.
 std::string root_counts_text(const std::vector<std::string>& items);

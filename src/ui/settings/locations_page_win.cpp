@@ -21,7 +21,8 @@ void draw_locations_page(SettingsApp& app, const SettingsUi& ui, float width) {
   const std::string drives = fixed_drives_text(app.fixed_drives);
   const std::string network = network_locations_text(app.network_locations);
   settings_card(ui, width, [&](float inner) {
-    settings_row(ui, inner, "모든 로컬 드라이브", drives, [&](RightToLeft& r) { toggle_row_widget(ui, r, c.index_drives); });
+    settings_row(ui, inner, "모든 로컬 드라이브", drives,
+                 [&](RightToLeft& r) { toggle_row_widget(ui, r, c.index_drives); });
     row_separator(ui, inner);
     settings_row(ui, inner, "네트워크 드라이브 및 위치", network,
                  [&](RightToLeft& r) { toggle_row_widget(ui, r, c.index_network); });
@@ -33,8 +34,8 @@ void draw_locations_page(SettingsApp& app, const SettingsUi& ui, float width) {
                  [&](RightToLeft& r) { network_depth_slider(ui, r, c.network_depth); });
   });
 
-  const bool any_root = (app.fixed_drives && !app.fixed_drives->empty()) ||
-                        (app.network_locations && !app.network_locations->empty());
+  const bool any_root =
+      (app.fixed_drives && !app.fixed_drives->empty()) || (app.network_locations && !app.network_locations->empty());
   const std::vector<std::string> counts = root_count_items(app.fixed_drives, app.network_locations, app.status);
   if (any_root && !counts.empty()) {
     add_space(ui, -12);
@@ -61,7 +62,8 @@ void draw_locations_page(SettingsApp& app, const SettingsUi& ui, float width) {
     settings_row(ui, inner, "자동으로 다시 색인", std::nullopt,
                  [&](RightToLeft& r) { reindex_interval_combo(ui, r, c.reindex_minutes); });
     row_separator(ui, inner);
-    settings_row(ui, inner, "색인 상태", status, [&](RightToLeft& r) { reindex_now_button(ui, r, app.reindex_message); });
+    settings_row(ui, inner, "색인 상태", status,
+                 [&](RightToLeft& r) { reindex_now_button(ui, r, app.reindex_message); });
   });
   if (app.reindex_message) label(ui, *app.reindex_message, 12, ui.palette.weak_text, width);
 }

@@ -20,9 +20,8 @@ namespace virtak {
 enum class SettingsPage { General, Results, Locations, Privacy, About };
 
 // In sidebar order.
-inline constexpr std::array<SettingsPage, 5> kSettingsPages = {SettingsPage::General, SettingsPage::Results,
-                                                               SettingsPage::Locations, SettingsPage::Privacy,
-                                                               SettingsPage::About};
+inline constexpr std::array<SettingsPage, 5> kSettingsPages = {
+    SettingsPage::General, SettingsPage::Results, SettingsPage::Locations, SettingsPage::Privacy, SettingsPage::About};
 
 // The sidebar label and the heading above the page.
 std::string_view page_title(SettingsPage page);

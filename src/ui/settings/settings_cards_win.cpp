@@ -46,8 +46,8 @@ void row_label(const SettingsUi& ui, ImVec2 row_top_left, std::optional<std::str
   draw_text(dl, kSmallSize, false, ui.palette.weak_text, *description, ImVec2(row_top_left.x, y));
 }
 
-void settings_row(const SettingsUi& ui, float width, std::string_view title, std::optional<std::string_view> description,
-                  const RowWidget& widget) {
+void settings_row(const SettingsUi& ui, float width, std::string_view title,
+                  std::optional<std::string_view> description, const RowWidget& widget) {
   const float h = ui.px(row_height(description.has_value()));
   const ImVec2 top_left = ImGui::GetCursorScreenPos();
   row_label(ui, top_left, description, title);

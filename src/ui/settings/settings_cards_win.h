@@ -20,8 +20,8 @@ void settings_card(const SettingsUi& ui, float width, const std::function<void(f
 void row_separator(const SettingsUi& ui, float inner_width);
 
 // One labelled row: 54 points high with a description, 42 without.
-void settings_row(const SettingsUi& ui, float width, std::string_view title, std::optional<std::string_view> description,
-                  const RowWidget& widget);
+void settings_row(const SettingsUi& ui, float width, std::string_view title,
+                  std::optional<std::string_view> description, const RowWidget& widget);
 
 // The left-hand column of a row whose top-left corner is `row_top_left`.
 void row_label(const SettingsUi& ui, ImVec2 row_top_left, std::optional<std::string_view> description,

@@ -62,8 +62,8 @@ bool begin_region(const char* id, ImVec2 size, bool scroll) {
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
   ImGuiWindowFlags flags = ImGuiWindowFlags_NoBackground;
   if (!scroll) flags |= ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse;
-  const bool open = ImGui::BeginChild(id, ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)), ImGuiChildFlags_None,
-                                      flags);
+  const bool open =
+      ImGui::BeginChild(id, ImVec2(std::max(size.x, 1.0f), std::max(size.y, 1.0f)), ImGuiChildFlags_None, flags);
   ImGui::PopStyleVar();
   return open;
 }
@@ -175,7 +175,8 @@ void run_settings_frame(SettingsWindow& window, WindowContext& ctx) {
   dl->AddRectFilled(origin, ImVec2(split, end.y), to_imcolor(ui.palette.sidebar));
   dl->AddRectFilled(ImVec2(split, origin.y), end, to_imcolor(ui.palette.panel));
   // The panel's edge, as a side panel draws it.
-  dl->AddLine(ImVec2(split - 0.5f, origin.y), ImVec2(split - 0.5f, end.y), to_imcolor(ui.palette.card_border), ui.px(1));
+  dl->AddLine(ImVec2(split - 0.5f, origin.y), ImVec2(split - 0.5f, end.y), to_imcolor(ui.palette.card_border),
+              ui.px(1));
 
   std::optional<SettingsPage> chosen;
   ImGui::SetCursorScreenPos(ImVec2(origin.x + ui.px(12), origin.y + ui.px(16)));
@@ -183,7 +184,8 @@ void run_settings_frame(SettingsWindow& window, WindowContext& ctx) {
   if (begin_region("##sidebar", sidebar_size, false)) chosen = draw_sidebar(app, ui, sidebar_size.x);
   ImGui::EndChild();
 
-  draw_page_panel(app, ui, ImVec2(split + ui.px(28), origin.y + ui.px(20)), ImVec2(end.x - ui.px(28), end.y - ui.px(16)));
+  draw_page_panel(app, ui, ImVec2(split + ui.px(28), origin.y + ui.px(20)),
+                  ImVec2(end.x - ui.px(28), end.y - ui.px(16)));
   ImGui::PopStyleVar();
   ImGui::End();
 

@@ -35,8 +35,7 @@ void draw_text(ImDrawList* dl, float size, bool semibold, Rgba8 colour, std::str
                float wrap_width) {
   ImFont* font = font_for_text(text, size, semibold);
   if (font == nullptr || text.empty()) return;
-  dl->AddText(font, ui_pixels(size), top_left, to_imcolor(colour), text.data(), text.data() + text.size(),
-              wrap_width);
+  dl->AddText(font, ui_pixels(size), top_left, to_imcolor(colour), text.data(), text.data() + text.size(), wrap_width);
 }
 
 void label(const SettingsUi&, std::string_view text, float size, Rgba8 colour, float wrap_width, bool semibold) {

@@ -31,9 +31,7 @@ TEST(Channel, ManyProducersOneConsumer) {
 TEST(Channel, EachSideSeesTheOtherGo) {
   auto [tx, rx] = make_channel<int>();
   tx.send(1);
-  {
-    Sender<int> gone = std::move(tx);
-  }
+  { Sender<int> gone = std::move(tx); }
   int v = 0;
   // Queued values are still delivered after the last sender left.
   EXPECT_EQ(rx.recv_timeout(std::chrono::milliseconds(10), v), RecvStatus::Ok);

@@ -15,8 +15,8 @@ TEST(Encoding, PercentAndHex) {
 }
 
 TEST(Encoding, Base64RoundTripAndRejects) {
-  for (std::string s : {std::string(), std::string("f"), std::string("fo"), std::string("foo"),
-                        std::string("\x00\xFF\x10\x80", 4)}) {
+  for (std::string s :
+       {std::string(), std::string("f"), std::string("fo"), std::string("foo"), std::string("\x00\xFF\x10\x80", 4)}) {
     EXPECT_EQ(base64_decode(base64_encode(s)), s);
   }
   EXPECT_EQ(base64_encode("foob"), "Zm9vYg==");

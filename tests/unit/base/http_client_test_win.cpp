@@ -42,8 +42,8 @@ TEST_F(HttpClient, StatusAndBodyOfEveryAnswer) {
 }
 
 TEST_F(HttpClient, HeadersMethodPathAndBodyAsSent) {
-  HttpResponse r = ok(http_request("POST", base + "/echo?q=%EA%B0%80&x=1", {{"Authorization", "KakaoAK key"}},
-                                   "{\"a\":1}"));
+  HttpResponse r =
+      ok(http_request("POST", base + "/echo?q=%EA%B0%80&x=1", {{"Authorization", "KakaoAK key"}}, "{\"a\":1}"));
   ASSERT_EQ(r.status, 200u);
   nlohmann::json echo = nlohmann::json::parse(r.body);
   EXPECT_EQ(echo["method"], "POST");

@@ -6,10 +6,10 @@
 
 #include <thread>
 
-#include "core/autostart_win.h"
-#include "core/config.h"
 #include "base/platform.h"
 #include "base/wide_win.h"
+#include "core/autostart_win.h"
+#include "core/config.h"
 #include "support/test_support.h"
 
 namespace virtak {
@@ -26,9 +26,9 @@ TEST_F(SettingsFolderTest, SaveOutlastsAReaderHoldingTheFileBriefly) {
   save_config(default_config());
   // Our own readers share read, write and delete access; the rename waits
   // out the moment they hold the file.
-  HANDLE reader = CreateFileW(to_wide(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE reader =
+      CreateFileW(to_wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   std::thread release([reader] {
     Sleep(150);
@@ -81,15 +81,17 @@ TEST(EnvVar, InvalidUnicodeAndEmptyValues) {
 class RunKeyTest : public ::testing::Test {
  protected:
   static constexpr const wchar_t* kRun = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-  void SetUp() override { RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr); }
+  void SetUp() override {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kRun, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+  }
   void TearDown() override {
     RegDeleteValueW(key, L"Virtak");
     RegCloseKey(key);
   }
-  bool has(const wchar_t* name) { return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS; }
-  void put_string(const wchar_t* name) {
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4);
+  bool has(const wchar_t* name) {
+    return RegQueryValueExW(key, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
   }
+  void put_string(const wchar_t* name) { RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(L"x"), 4); }
   HKEY key = nullptr;
 };
 

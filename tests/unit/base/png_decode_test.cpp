@@ -35,14 +35,16 @@ PngPicture with(PngPicture p, std::string palette, std::string transparency) {
 Pixels gradient() {
   Pixels out;
   for (std::uint16_t y = 0; y < 5; ++y) {
-    for (std::uint16_t x = 0; x < 5; ++x) out.push_back({std::uint16_t(x * 40), std::uint16_t(y * 40), std::uint16_t(x + y)});
+    for (std::uint16_t x = 0; x < 5; ++x)
+      out.push_back({std::uint16_t(x * 40), std::uint16_t(y * 40), std::uint16_t(x + y)});
   }
   return out;
 }
 
 Bytes gradient_rgba() {
   Bytes out;
-  for (const auto& px : gradient()) out.insert(out.end(), {Bytes::value_type(px[0]), Bytes::value_type(px[1]), Bytes::value_type(px[2]), 255});
+  for (const auto& px : gradient())
+    out.insert(out.end(), {Bytes::value_type(px[0]), Bytes::value_type(px[1]), Bytes::value_type(px[2]), 255});
   return out;
 }
 
@@ -61,25 +63,30 @@ TEST(PngDecode, ExpandsEveryColourTypeAndDepthToRgba) {
       {"grey 1", picture(3, 1, 0, 1, {{1}, {0}, {1}}), {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255}},
       {"grey 4", picture(2, 1, 0, 4, {{3}, {15}}), {51, 51, 51, 255, 255, 255, 255, 255}},
       {"grey 16", picture(1, 1, 0, 16, {{0xA0FF}}), {0xA0, 0xA0, 0xA0, 255}},
-      {"grey 8 with tRNS", with(picture(2, 1, 0, 8, {{7}, {9}}), "", std::string("\0\x07", 2)),
+      {"grey 8 with tRNS",
+       with(picture(2, 1, 0, 8, {{7}, {9}}), "", std::string("\0\x07", 2)),
        {7, 7, 7, 0, 9, 9, 9, 255}},
-      {"grey 2 with tRNS", with(picture(2, 1, 0, 2, {{1}, {2}}), "", std::string("\0\x01", 2)),
+      {"grey 2 with tRNS",
+       with(picture(2, 1, 0, 2, {{1}, {2}}), "", std::string("\0\x01", 2)),
        {0x55, 0x55, 0x55, 0, 0xAA, 0xAA, 0xAA, 255}},
       {"grey and alpha 8", picture(1, 1, 4, 8, {{10, 20}}), {10, 10, 10, 20}},
       {"grey and alpha 16", picture(1, 1, 4, 16, {{0x1234, 0xABCD}}), {0x12, 0x12, 0x12, 0xAB}},
       {"RGB 8", picture(1, 1, 2, 8, {{1, 2, 3}}), {1, 2, 3, 255}},
       {"RGB 16", picture(1, 1, 2, 16, {{0x0102, 0x0304, 0x0506}}), {1, 3, 5, 255}},
-      {"RGB 8 with tRNS", with(picture(2, 1, 2, 8, {{1, 2, 3}, {1, 2, 4}}), "", std::string("\0\1\0\2\0\3", 6)),
+      {"RGB 8 with tRNS",
+       with(picture(2, 1, 2, 8, {{1, 2, 3}, {1, 2, 4}}), "", std::string("\0\1\0\2\0\3", 6)),
        {1, 2, 3, 0, 1, 2, 4, 255}},
       {"RGB 16 with tRNS",
        with(picture(2, 1, 2, 16, {{0x0102, 0x0304, 0x0506}, {0x0102, 0x0304, 0x0507}}), "", "\1\2\3\4\5\6"),
        {1, 3, 5, 0, 1, 3, 5, 255}},
       {"RGBA 8", picture(1, 1, 6, 8, {{1, 2, 3, 4}}), {1, 2, 3, 4}},
       {"RGBA 16", picture(1, 1, 6, 16, {{0xFF00, 0x8000, 0x0100, 0x7FFF}}), {0xFF, 0x80, 0x01, 0x7F}},
-      {"palette 8", with(picture(2, 1, 3, 8, {{1}, {0}}), "\x0a\x14\x1e\x28\x32\x3c", ""),
+      {"palette 8",
+       with(picture(2, 1, 3, 8, {{1}, {0}}), "\x0a\x14\x1e\x28\x32\x3c", ""),
        {40, 50, 60, 255, 10, 20, 30, 255}},
       // Entries past the end of the transparency chunk stay opaque.
-      {"palette 2 with tRNS", with(picture(3, 1, 3, 2, {{0}, {2}, {1}}), "\1\1\1\2\2\2\3\3\3", "\x80"),
+      {"palette 2 with tRNS",
+       with(picture(3, 1, 3, 2, {{0}, {2}, {1}}), "\1\1\1\2\2\2\3\3\3", "\x80"),
        {1, 1, 1, 0x80, 3, 3, 3, 255, 2, 2, 2, 255}},
       {"Adam7", interlaced, gradient_rgba()},
       {"Adam7 single pixel", lone, {77, 77, 77, 255}},

@@ -53,10 +53,10 @@ TEST(Appearance, BuildNumberText) {
     const char* text;
     std::optional<std::uint32_t> value;
   } cases[] = {
-      {"7601", 7601},       {"22621", 22621},  {"+22621", 22621},         {"4294967295", 4294967295u},
-      {"4294967296", {}},   {" 22621", {}},    {"22621 ", {}},            {"abc", {}},
-      {"", {}},             {"+", {}},         {"++22621", {}},           {"-1", {}},
-      {"22621.1", {}},      {"0x5A9D", {}},
+      {"7601", 7601},     {"22621", 22621}, {"+22621", 22621}, {"4294967295", 4294967295u},
+      {"4294967296", {}}, {" 22621", {}},   {"22621 ", {}},    {"abc", {}},
+      {"", {}},           {"+", {}},        {"++22621", {}},   {"-1", {}},
+      {"22621.1", {}},    {"0x5A9D", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(parse_build_number(c.text), c.value) << '"' << c.text << '"';
   EXPECT_FALSE(system_backdrop_available(std::nullopt));
@@ -74,9 +74,9 @@ std::vector<StyleAction> plan(std::optional<std::string> build, bool blur, bool 
 
 TEST(Appearance, FramelessPlanByBuildAndBlur) {
   const StyleAction dark_mode{S::DarkMode, 1}, light_mode{S::DarkMode, 0}, round{S::RoundCorners, 2},
-      tool{S::ToolWindow}, caption{S::DropCaption}, extend{S::ExtendFrame},
-      acrylic{S::Backdrop, 3, 0, true}, no_backdrop{S::Backdrop, 1},
-      dark_blur{S::Accent, 4, 0x99201E1E}, light_blur{S::Accent, 4, 0x99F6F6F6}, no_accent{S::Accent, 0, 0};
+      tool{S::ToolWindow}, caption{S::DropCaption}, extend{S::ExtendFrame}, acrylic{S::Backdrop, 3, 0, true},
+      no_backdrop{S::Backdrop, 1}, dark_blur{S::Accent, 4, 0x99201E1E}, light_blur{S::Accent, 4, 0x99F6F6F6},
+      no_accent{S::Accent, 0, 0};
   struct Case {
     std::optional<std::string> build;
     bool blur, dark;
@@ -115,8 +115,8 @@ TEST(Appearance, FramedWindowGetsOnlyThemeAndCorners) {
 TEST(Appearance, WindowStyleBits) {
   // WS_OVERLAPPEDWINDOW | WS_VISIBLE loses exactly caption, menu and boxes.
   EXPECT_EQ(frameless_style(0x10CF0000), 0x10040000u);
-  EXPECT_EQ(frameless_style(0x00C00000), 0u);        // WS_CAPTION alone
-  EXPECT_EQ(frameless_style(0x80080000u), 0x80000000u);  // WS_POPUP | WS_SYSMENU
+  EXPECT_EQ(frameless_style(0x00C00000), 0u);                           // WS_CAPTION alone
+  EXPECT_EQ(frameless_style(0x80080000u), 0x80000000u);                 // WS_POPUP | WS_SYSMENU
   EXPECT_EQ(frameless_style(0x80000000u | 0x10000000u), std::nullopt);  // WS_POPUP | WS_VISIBLE
   EXPECT_EQ(tool_window_ex_style(0x40000 | 0x8), 0x88u);
   EXPECT_EQ(tool_window_ex_style(0x80), 0x80u);

@@ -154,7 +154,9 @@ TEST(ConfigParse, ReadingRules) {
          EXPECT_EQ(c.hotkey, (Hotkey{true, true, false, false, "K"}));
        }},
       {"hotkey as an array", R"({"hotkey": [false, true]})", true,
-       [](const Config& c) { EXPECT_EQ(c.hotkey, (Hotkey{false, true, false, false, "Space"})); }},
+       [](const Config& c) {
+         EXPECT_EQ(c.hotkey, (Hotkey{false, true, false, false, "Space"}));
+       }},
       {"hotkey array too long", R"({"hotkey": [true, false, false, false, "K", 1]})", false},
       {"categories missing keys stay on", R"({"categories": {"web": false}})", true,
        [](const Config& c) {
@@ -284,8 +286,8 @@ TEST_F(ConfigFileTest, SaveReplacesTheWholeFileAndLeavesNoTemporary) {
   save_config(c);
   EXPECT_EQ(load_config().max_depth, 5u);
   int files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(
-           std::filesystem::path(std::u8string(dir.begin(), dir.end())))) {
+  for ([[maybe_unused]] const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(std::u8string(dir.begin(), dir.end())))) {
     ++files;
   }
   EXPECT_EQ(files, 1);

@@ -52,7 +52,12 @@ TEST_F(WatcherTest, EachKindOfChangeSendsItsOwnSignals) {
   } cases[] = {
       {"theme", [](Config& c) { c.theme = Theme::Dark; }, 0, 0},
       {"hot key", [](Config& c) { c.hotkey.key = "K"; }, 1, 0},
-      {"depth and hot key", [](Config& c) { c.max_depth = 3; c.hotkey.alt = true; }, 1, 1},
+      {"depth and hot key",
+       [](Config& c) {
+         c.max_depth = 3;
+         c.hotkey.alt = true;
+       },
+       1, 1},
       {"extra folders", [](Config& c) { c.index_folders = {"D:\\사진"}; }, 0, 1},
       {"interval", [](Config& c) { c.reindex_minutes = 30; }, 0, 1},
       {"network switch alone", [](Config& c) { c.index_network = false; }, 0, 0},

@@ -73,14 +73,10 @@ TEST(NetworkLocationList, RejectsShortTargetsAndAsciiCaseDuplicates) {
     std::string target;
     bool added;
   } cases[] = {
-      {"z:\\", false},
-      {"\\\\NAS\\Projects\\2024", false},
-      {"C:", false},
-      {"", false},
-      {"C:\\", true},
-      {"\\\\", true},
-      {"\\\\nas\\É", true},
-      {"\\\\nas\\é", true},  // only A to Z fold
+      {"z:\\", false},      {"\\\\NAS\\Projects\\2024", false},
+      {"C:", false},        {"", false},
+      {"C:\\", true},       {"\\\\", true},
+      {"\\\\nas\\É", true}, {"\\\\nas\\é", true},  // only A to Z fold
   };
   for (const Case& c : cases) EXPECT_EQ(add_network_location(list, c.target, "Team share.lnk"), c.added) << c.target;
   ASSERT_EQ(list.size(), 6u);
@@ -145,10 +141,10 @@ TEST(ShellLinkTarget, UnreadableFieldsGiveNoTargetWithoutScanning) {
     return bytes;
   };
   const std::uint32_t size = static_cast<std::uint32_t>(net.bytes.size());
-  EXPECT_EQ(target_of(with(net, net.link_info + 20, size)), std::nullopt);         // network part outside
+  EXPECT_EQ(target_of(with(net, net.link_info + 20, size)), std::nullopt);  // network part outside
   EXPECT_EQ(target_of(with(net, net.link_info + 20, size - 10 - static_cast<std::uint32_t>(net.link_info))),
-            std::nullopt);  // NetNameOffset cut off by the end
-  EXPECT_EQ(target_of(with(net, net.network + 8, 0xFFFFFFF0)), std::nullopt);      // share outside
+            std::nullopt);                                                     // NetNameOffset cut off by the end
+  EXPECT_EQ(target_of(with(net, net.network + 8, 0xFFFFFFF0)), std::nullopt);  // share outside
   EXPECT_EQ(target_of(with(local, local.link_info + 16, 0xFFFFFFFF)), std::nullopt);  // base outside
   // A share with no zero byte after it up to the end of the file.
   Built unterminated = net;
@@ -199,8 +195,10 @@ TEST(ShellLinkTarget, FallbackScan) {
   } cases[] = {
       {"x\\\\srv\\a b\0\\\\later\0"s, "\\\\srv\\a b"},
       {"\\\\srv\\자료\n", "\\\\srv\\자료"},  // UTF-8, not the ANSI code page
-      {"\\\\nas\\\xFF\xE3\x81" "x\x01", "\\\\nas\\\uFFFD\uFFFDx"},
-      {"\\\\a\0"s, std::nullopt},       // three bytes
+      {"\\\\nas\\\xFF\xE3\x81"
+       "x\x01",
+       "\\\\nas\\\uFFFD\uFFFDx"},
+      {"\\\\a\0"s, std::nullopt},      // three bytes
       {"\\\\\xFF\x1F", "\\\\\uFFFD"},  // three bytes, five once decoded
       {"\\\\nas\\to-the-end", std::nullopt},
       {"\\nas\\single", std::nullopt},
@@ -250,10 +248,18 @@ TEST(ShellLinkTarget, RandomDamage) {
     for (int e = 0; e < edits; ++e) {
       const std::size_t pos = rng() % bytes.size();
       switch (rng() % 4) {
-        case 0: bytes[pos] = static_cast<char>(rng()); break;
-        case 1: bytes[pos] = '\xFF'; break;
-        case 2: bytes[pos] = '\0'; break;
-        default: bytes.resize(std::max<std::size_t>(1, pos)); break;
+        case 0:
+          bytes[pos] = static_cast<char>(rng());
+          break;
+        case 1:
+          bytes[pos] = '\xFF';
+          break;
+        case 2:
+          bytes[pos] = '\0';
+          break;
+        default:
+          bytes.resize(std::max<std::size_t>(1, pos));
+          break;
       }
     }
     expect_safe(bytes);

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <map>
 
-#include "core/drives.h"
 #include "base/platform.h"
+#include "core/drives.h"
 #include "support/shell_link_builder.h"
 #include "support/test_support.h"
 

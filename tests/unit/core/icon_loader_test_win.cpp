@@ -1,6 +1,7 @@
 // Shell icons of real paths, on a thread with its own apartment as the
 // loader runs them.
 #include <windows.h>
+
 #include <objbase.h>
 
 #include <gtest/gtest.h>

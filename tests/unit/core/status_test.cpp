@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/config.h"
 #include "base/platform.h"
 #include "base/time_text.h"
+#include "core/config.h"
 #include "support/test_support.h"
 
 namespace virtak {

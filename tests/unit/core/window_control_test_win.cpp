@@ -25,8 +25,8 @@ class SearchWindowTest : public ::testing::Test {
     set_search_hwnd(nullptr);
   }
   HWND make_window(const wchar_t* title, DWORD style = WS_OVERLAPPEDWINDOW) {
-    HWND h = CreateWindowExW(0, L"STATIC", title, style, 10, 20, 720, 56, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+    HWND h = CreateWindowExW(0, L"STATIC", title, style, 10, 20, 720, 56, nullptr, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
     windows_.push_back(h);
     return h;
   }
@@ -67,8 +67,8 @@ TEST_F(SearchWindowTest, ShowPlacesOnTheCursorsWorkAreaFramelessAndTopmost) {
   GetMonitorInfoW(MonitorFromPoint(cursor, MONITOR_DEFAULTTONEAREST), &info);
   RECT r{};
   GetWindowRect(bar, &r);
-  ScreenPoint want = search_window_position(
-      {info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom}, r.right - r.left);
+  ScreenPoint want = search_window_position({info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom},
+                                            r.right - r.left);
   EXPECT_EQ(r.left, want.x);
   EXPECT_EQ(r.top, want.y);
 

@@ -33,19 +33,19 @@ TEST(AccountJson, ReadingRules) {
     bool ok;
   };
   const Case cases[] = {
-      {R"({"nickname":"a","access_token":"t"})", true},             // missing keys take defaults
-      {R"({"nickname":"a","extra":[1,{"x":null}]})", true},         // unknown key skipped whatever it holds
-      {"{\"nickname\":\"a\"} \n\t", true},                          // white space after the value
-      {R"({"nickname":"a","nickname":"b"})", false},                // a key given twice
-      {R"({"nickname":5})", false},                                 // text key not a string
-      {R"({"user_id":1.5})", false},                                // fraction
-      {R"({"user_id":9223372036854775808})", false},                // beyond signed 64 bits
-      {R"({"user_id":-9223372036854775808})", true},                // the lowest that fits
-      {R"({"connected_at":null})", false},                          // null is no integer
-      {R"({"access_expires_at":"1"})", false},                      // a number as text
-      {R"(["a",1])", false},                                        // not an object
-      {R"({"nickname":"a"} x)", false},                             // trailing garbage
-      {"\xEF\xBB\xBF{\"nickname\":\"a\"}", false},                  // byte-order mark
+      {R"({"nickname":"a","access_token":"t"})", true},      // missing keys take defaults
+      {R"({"nickname":"a","extra":[1,{"x":null}]})", true},  // unknown key skipped whatever it holds
+      {"{\"nickname\":\"a\"} \n\t", true},                   // white space after the value
+      {R"({"nickname":"a","nickname":"b"})", false},         // a key given twice
+      {R"({"nickname":5})", false},                          // text key not a string
+      {R"({"user_id":1.5})", false},                         // fraction
+      {R"({"user_id":9223372036854775808})", false},         // beyond signed 64 bits
+      {R"({"user_id":-9223372036854775808})", true},         // the lowest that fits
+      {R"({"connected_at":null})", false},                   // null is no integer
+      {R"({"access_expires_at":"1"})", false},               // a number as text
+      {R"(["a",1])", false},                                 // not an object
+      {R"({"nickname":"a"} x)", false},                      // trailing garbage
+      {"\xEF\xBB\xBF{\"nickname\":\"a\"}", false},           // byte-order mark
       {"", false},
   };
   for (const Case& c : cases) {
@@ -204,8 +204,8 @@ TEST_F(AccountStoreTest, DisconnectUnlinksWithTheTokenThenDeletes) {
   EXPECT_EQ(sent[0].method, "POST");
   EXPECT_EQ(sent[0].address, "https://kapi.example/v1/user/unlink");
   EXPECT_EQ(sent[0].body, "");
-  EXPECT_EQ(sent[0].headers, (HttpHeaders{{"Authorization", "Bearer acc-1"},
-                                          {"Content-Type", "application/x-www-form-urlencoded"}}));
+  EXPECT_EQ(sent[0].headers,
+            (HttpHeaders{{"Authorization", "Bearer acc-1"}, {"Content-Type", "application/x-www-form-urlencoded"}}));
   EXPECT_EQ(files.raw(), std::nullopt);
 
   // No token: no request, the file still goes.

@@ -1,6 +1,7 @@
 // The account file against the real data-protection API and the named lock
 // shared with another process (this test program started again).
 #include <windows.h>
+
 #include <wincrypt.h>
 
 #include <gtest/gtest.h>

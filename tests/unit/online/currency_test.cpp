@@ -19,16 +19,16 @@ TEST(ParseAmount, NumbersUnitsAndBytesUsed) {
   } cases[] = {
       {"5만원", AmountMatch{50000, 4}},
       {"1.5천만 원", AmountMatch{15000000, 9}},
-      {"2 억", AmountMatch{200000000, 5}},          // the blank before a unit counts
-      {"5\u3000만원", AmountMatch{50000, 7}},       // so does an ideographic one
+      {"2 억", AmountMatch{200000000, 5}},     // the blank before a unit counts
+      {"5\u3000만원", AmountMatch{50000, 7}},  // so does an ideographic one
       {"3백만", AmountMatch{3000000, 7}},
       {"7천", AmountMatch{7000, 4}},
       {"3k usd", AmountMatch{3000, 2}},
       {"100 k", AmountMatch{100000, 5}},
       {"7m", AmountMatch{7000000, 2}},
-      {"5krw", AmountMatch{5, 1}},                  // k before a letter is not a unit
+      {"5krw", AmountMatch{5, 1}},  // k before a letter is not a unit
       {"7 mile", AmountMatch{7, 1}},
-      {"12 달러", AmountMatch{12, 2}},              // no unit: blanks are not used
+      {"12 달러", AmountMatch{12, 2}},  // no unit: blanks are not used
       {"1,000,000원", AmountMatch{1000000, 9}},
       {".5", AmountMatch{0.5, 2}},
       {"5.", AmountMatch{5, 2}},
@@ -38,8 +38,8 @@ TEST(ParseAmount, NumbersUnitsAndBytesUsed) {
       {",,,", std::nullopt},
       {"", std::nullopt},
       {"달러 5", std::nullopt},
-      {huge_digits, std::nullopt},                  // beyond any double
-      {huge_with_unit, std::nullopt},               // finite digits, endless with the unit
+      {huge_digits, std::nullopt},     // beyond any double
+      {huge_with_unit, std::nullopt},  // finite digits, endless with the unit
   };
   for (const auto& c : cases) EXPECT_EQ(parse_amount(c.text), c.want) << c.text;
 }
@@ -168,9 +168,9 @@ TEST(CurrencyCopyText, WholeUnitsOrTwoDecimalsWithoutSeparators) {
     double converted;
     std::string want;
   } cases[] = {
-      {"JPY", 1234.6, "1235"},   {"USD", 12.3456, "12.35"},         {"KRW", 50, "50"},
-      {"KRW", 135000, "135000"}, {"USD", 12.3, "12.30"},            {"VND", 5.4, "5"},
-      {"IDR", 99.7, "100"},      {"EUR", 1234567.891, "1234567.89"}, {"GBP", 0.004, "0.00"},
+      {"JPY", 1234.6, "1235"}, {"USD", 12.3456, "12.35"}, {"KRW", 50, "50"},    {"KRW", 135000, "135000"},
+      {"USD", 12.3, "12.30"},  {"VND", 5.4, "5"},         {"IDR", 99.7, "100"}, {"EUR", 1234567.891, "1234567.89"},
+      {"GBP", 0.004, "0.00"},
   };
   for (const auto& c : cases) {
     CurrencyResult r;

@@ -163,8 +163,7 @@ std::string describe(const std::vector<LinkRow>& links) {
 TEST(EvaluateOnline, DecisionTable) {
   using Q = std::pair<std::string, std::string>;
   const LinkRow samsung_link{"네이버에서 “삼성전자 주가” 보기",
-                             naver("%EC%82%BC%EC%84%B1%EC%A0%84%EC%9E%90%20%EC%A3%BC%EA%B0%80"), "",
-                             link_kind::kStock};
+                             naver("%EC%82%BC%EC%84%B1%EC%A0%84%EC%9E%90%20%EC%A3%BC%EA%B0%80"), "", link_kind::kStock};
   const LinkRow kospi_link{"네이버에서 “코스피” 보기", naver("%EC%BD%94%EC%8A%A4%ED%94%BC"), "", link_kind::kStock};
   const LinkRow station_link{"카카오맵에서 “서울역” 찾기", kakao_map("%EC%84%9C%EC%9A%B8%EC%97%AD"), "",
                              link_kind::kPlace};
@@ -179,20 +178,34 @@ TEST(EvaluateOnline, DecisionTable) {
     std::function<void(Config&, Fakes&)> setup;
     Outcome want;
   } cases[] = {
-      {"online off", "삼성전자 주가", [](Config& c, Fakes&) { c.online = false; c.datagokr_key = "k"; }, {}},
-      {"currency question", "100달러", [](Config& c, Fakes&) { c.datagokr_key = "k"; },
-       {.has_currency = true}},
-      {"currency off: asked as words", "100달러", [](Config& c, Fakes&) { c.categories.currency = false; },
+      {"online off",
+       "삼성전자 주가",
+       [](Config& c, Fakes&) {
+         c.online = false;
+         c.datagokr_key = "k";
+       },
+       {}},
+      {"currency question", "100달러", [](Config& c, Fakes&) { c.datagokr_key = "k"; }, {.has_currency = true}},
+      {"currency off: asked as words",
+       "100달러",
+       [](Config& c, Fakes&) { c.categories.currency = false; },
        {.places_asked = "100달러", .places = 2}},
       {"arithmetic", "3*4", [](Config& c, Fakes&) { c.datagokr_key = "k"; }, {}},
       {"no letter", "123", [](Config& c, Fakes&) { c.datagokr_key = "k"; }, {}},
-      {"place word", "강남역 맛집 지도", [](Config& c, Fakes&) { c.datagokr_key = "k"; },
+      {"place word",
+       "강남역 맛집 지도",
+       [](Config& c, Fakes&) { c.datagokr_key = "k"; },
        {.places_asked = "강남역 맛집", .place_explicit = true, .places = 2}},
-      {"place word alone", "지도", [](Config& c, Fakes&) { c.datagokr_key = "k"; },
+      {"place word alone",
+       "지도",
+       [](Config& c, Fakes&) { c.datagokr_key = "k"; },
        {.quote_asked = Q{"지도", "k"}, .places_asked = "지도", .places = 2}},
-      {"stock word without key", "삼성전자 주가", [](Config&, Fakes& f) { f.places.reset(); },
+      {"stock word without key",
+       "삼성전자 주가",
+       [](Config&, Fakes& f) { f.places.reset(); },
        {.places_asked = "삼성전자 주가", .links = {samsung_link}}},
-      {"stock word, no quote, error recorded", "삼성전자 주가",
+      {"stock word, no quote, error recorded",
+       "삼성전자 주가",
        [](Config& c, Fakes& f) {
          c.datagokr_key = "  svc-key ";
          c.categories.places = false;
@@ -200,68 +213,91 @@ TEST(EvaluateOnline, DecisionTable) {
        },
        {.quote_asked = Q{"삼성전자 주가", "svc-key"},
         .links = {noted(samsung_link, "시세를 가져오지 못했습니다: 한도 초과")}}},
-      {"stock word, no quote, nothing recorded", "삼성전자 주가",
+      {"stock word, no quote, nothing recorded",
+       "삼성전자 주가",
        [](Config& c, Fakes&) {
          c.datagokr_key = "svc-key";
          c.categories.places = false;
        },
        {.quote_asked = Q{"삼성전자 주가", "svc-key"}, .links = {noted(samsung_link, kQuoteFailed)}}},
-      {"quote found", "삼성전자 주가",
+      {"quote found",
+       "삼성전자 주가",
        [](Config& c, Fakes& f) {
          c.datagokr_key = "svc-key";
          f.quote = QuoteResult{.name = "삼성전자"};
        },
-       {.quote_asked = Q{"삼성전자 주가", "svc-key"}, .places_asked = "삼성전자 주가", .has_quote = true,
-        .places = 2}},
-      {"quote look-up throws", "삼성전자 주가",
+       {.quote_asked = Q{"삼성전자 주가", "svc-key"}, .places_asked = "삼성전자 주가", .has_quote = true, .places = 2}},
+      {"quote look-up throws",
+       "삼성전자 주가",
        [](Config& c, Fakes& f) {
          c.datagokr_key = "svc-key";
          c.categories.places = false;
          f.throw_in_quote = true;
        },
        {.quote_asked = Q{"삼성전자 주가", "svc-key"}, .links = {noted(samsung_link, kQuoteFailed)}}},
-      {"blank key is no key", "삼성전자 주가",
+      {"blank key is no key",
+       "삼성전자 주가",
        [](Config& c, Fakes&) {
          c.datagokr_key = " \t ";
          c.categories.places = false;
        },
        {.links = {samsung_link}}},
-      {"stocks off", "삼성전자 주가",
+      {"stocks off",
+       "삼성전자 주가",
        [](Config& c, Fakes&) {
          c.datagokr_key = "svc-key";
          c.categories.stocks = false;
          c.categories.places = false;
        },
        {}},
-      {"index: no place search, link without the stock word", "코스피 시세", [](Config&, Fakes&) {},
+      {"index: no place search, link without the stock word",
+       "코스피 시세",
+       [](Config&, Fakes&) {},
        {.links = {kospi_link}}},
-      {"index quote asked with the query unchanged", "코스피 시세",
+      {"index quote asked with the query unchanged",
+       "코스피 시세",
        [](Config& c, Fakes& f) {
          c.datagokr_key = "k";
          f.quote = QuoteResult{.name = "코스피", .is_index = true};
        },
        {.quote_asked = Q{"코스피 시세", "k"}, .has_quote = true}},
       {"one syllable", "꽃", [](Config&, Fakes&) {}, {}},
-      {"one syllable with a place word", "꽃지도", [](Config&, Fakes&) {},
+      {"one syllable with a place word",
+       "꽃지도",
+       [](Config&, Fakes&) {},
        {.places_asked = "꽃", .place_explicit = true, .places = 2}},
       {"latin name", "starbucks", [](Config&, Fakes&) {}, {}},
-      {"latin name nearby", "starbucks 근처", [](Config&, Fakes&) {},
+      {"latin name nearby",
+       "starbucks 근처",
+       [](Config&, Fakes&) {},
        {.places_asked = "starbucks", .place_explicit = true, .places = 2}},
-      {"place word, no authorisation", "서울역 위치", [](Config&, Fakes& f) { f.auth = kakao::NoAuth{}; },
+      {"place word, no authorisation",
+       "서울역 위치",
+       [](Config&, Fakes& f) { f.auth = kakao::NoAuth{}; },
        {.place_explicit = true, .links = {station_link}}},
-      {"place word, authorisation throws", "서울역 위치", [](Config&, Fakes& f) { f.throw_in_auth = true; },
+      {"place word, authorisation throws",
+       "서울역 위치",
+       [](Config&, Fakes& f) { f.throw_in_auth = true; },
        {.place_explicit = true, .links = {station_link}}},
-      {"place word, search failed", "서울역 위치", [](Config&, Fakes& f) { f.places.reset(); },
+      {"place word, search failed",
+       "서울역 위치",
+       [](Config&, Fakes& f) { f.places.reset(); },
        {.places_asked = "서울역", .place_explicit = true, .links = {noted(station_link, kPlaceFailed)}}},
-      {"place word, search throws", "서울역 위치", [](Config&, Fakes& f) { f.throw_in_places = true; },
+      {"place word, search throws",
+       "서울역 위치",
+       [](Config&, Fakes& f) { f.throw_in_places = true; },
        {.places_asked = "서울역", .place_explicit = true, .links = {noted(station_link, kPlaceFailed)}}},
-      {"place word, nothing found", "서울역 위치", [](Config&, Fakes& f) { f.places = PlaceList{}; },
+      {"place word, nothing found",
+       "서울역 위치",
+       [](Config&, Fakes& f) { f.places = PlaceList{}; },
        {.places_asked = "서울역", .place_explicit = true}},
-      {"no place word, search failed", "서울역", [](Config&, Fakes& f) { f.places.reset(); },
+      {"no place word, search failed",
+       "서울역",
+       [](Config&, Fakes& f) { f.places.reset(); },
        {.places_asked = "서울역"}},
-      {"places off", "서울역 위치", [](Config& c, Fakes&) { c.categories.places = false; },
-       {.place_explicit = true}},
-      {"place word keeps the quote away", "삼성전자 주가 지도",
+      {"places off", "서울역 위치", [](Config& c, Fakes&) { c.categories.places = false; }, {.place_explicit = true}},
+      {"place word keeps the quote away",
+       "삼성전자 주가 지도",
        [](Config& c, Fakes&) { c.datagokr_key = "k"; },
        {.places_asked = "삼성전자 주가", .place_explicit = true, .places = 2}},
   };

@@ -16,9 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::string_view kAnswer =
-    R"({"result":"success","time_last_update_unix":1700000000,)"
-    R"("rates":{"USD":1,"KRW":1350,"JPY":150,"EUR":0.9,"CNY":7.2,"GBP":0.8}})";
+constexpr std::string_view kAnswer = R"({"result":"success","time_last_update_unix":1700000000,)"
+                                     R"("rates":{"USD":1,"KRW":1350,"JPY":150,"EUR":0.9,"CNY":7.2,"GBP":0.8}})";
 
 // A clock the test moves by hand.
 struct FakeClock {
@@ -161,8 +160,7 @@ TEST(RatesCache, NoLockIsHeldDuringTheRequest) {
 TEST(CurrencyAnswer, ConversionExtrasAndTitle) {
   FakeService service;
   RatesCache cache;
-  const std::optional<CurrencyResult> r =
-      currency_answer(*parse_currency_query("100달러"), cache, service.fn());
+  const std::optional<CurrencyResult> r = currency_answer(*parse_currency_query("100달러"), cache, service.fn());
   ASSERT_TRUE(r);
   EXPECT_EQ(r->from->code, "USD");
   EXPECT_EQ(r->to->code, "KRW");

@@ -80,8 +80,10 @@ struct FakePortal {
               return answer(requests.back());
             },
         .unix_now = [this] { return now; },
-        .log = [this](std::string_view url, std::string_view status,
-                      std::string_view text) { log.push_back({std::string(url), std::string(status), std::string(text)}); },
+        .log =
+            [this](std::string_view url, std::string_view status, std::string_view text) {
+              log.push_back({std::string(url), std::string(status), std::string(text)});
+            },
     };
   }
 

@@ -57,8 +57,7 @@ TEST(TokenResponse, ReadsTheAnswerWithAFixedClock) {
       {R"({"access_token":"a","expires_in":3600,"refresh_token":"r","refresh_token_expires_in":100})", false,
        account("", 0, "a", "r", kNow + 3600, kNow + 100, 0)},
       // No refresh token in the answer: the previous one and its expiry stay.
-      {R"({"access_token":"a","expires_in":3600})", true,
-       account("라이언", 9, "a", "old-ref", kNow + 3600, 2, 3)},
+      {R"({"access_token":"a","expires_in":3600})", true, account("라이언", 9, "a", "old-ref", kNow + 3600, 2, 3)},
       {R"({"access_token":"a","expires_in":3600,"refresh_token":7})", true,
        account("라이언", 9, "a", "old-ref", kNow + 3600, 2, 3)},
       // Lifetimes that are no signed 64-bit integer fall back to the defaults.
@@ -66,8 +65,7 @@ TEST(TokenResponse, ReadsTheAnswerWithAFixedClock) {
        account("", 0, "a", "r", kNow + 21599, kNow + 5184000, 0)},
       {R"({"access_token":"a","expires_in":"3600","refresh_token":"r","refresh_token_expires_in":null})", false,
        account("", 0, "a", "r", kNow + 21599, kNow + 5184000, 0)},
-      {R"({"access_token":"a","expires_in":9223372036854775808})", false,
-       account("", 0, "a", "", kNow + 21599, 0, 0)},
+      {R"({"access_token":"a","expires_in":9223372036854775808})", false, account("", 0, "a", "", kNow + 21599, 0, 0)},
       {R"({"access_token":"a","expires_in":-50})", false, account("", 0, "a", "", kNow - 50, 0, 0)},
       // Extremes saturate instead of wrapping.
       {R"({"access_token":"a","expires_in":9223372036854775807,"refresh_token":"r",
@@ -80,8 +78,7 @@ TEST(TokenResponse, ReadsTheAnswerWithAFixedClock) {
   };
   for (const Case& c : cases) {
     const Json answer = Json::parse(c.answer);
-    EXPECT_EQ(parse_token_response(answer, c.with_previous ? std::optional(previous) : std::nullopt, kNow),
-              c.expected)
+    EXPECT_EQ(parse_token_response(answer, c.with_previous ? std::optional(previous) : std::nullopt, kNow), c.expected)
         << c.answer;
   }
   // The clock at its far end does not overflow either.
@@ -202,9 +199,7 @@ Config no_key() { return Config{}; }
 class KakaoAuthTest : public RelayTest {
  protected:
   void SetUp() override {
-    relay.answer = [](const Sent&) {
-      return respond(200, R"({"access_token":"new-token","expires_in":21599})");
-    };
+    relay.answer = [](const Sent&) { return respond(200, R"({"access_token":"new-token","expires_in":21599})"); };
   }
   int refreshes() const {
     int n = 0;

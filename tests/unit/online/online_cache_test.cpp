@@ -47,11 +47,13 @@ TEST(OnlineCache, LifetimeByContent) {
     std::chrono::seconds lifetime;
   } cases[] = {
       {"conversion", with_currency(), 600s},
-      {"conversion beside a quote", [] {
+      {"conversion beside a quote",
+       [] {
          OnlineResults r = with_currency();
          r.quote = std::make_shared<const QuoteResult>();
          return r;
-       }(), 600s},
+       }(),
+       600s},
       {"quote", with_quote(), 1800s},
       {"places only", with_places(), 60s},
       {"links only", with_link(), 60s},

@@ -13,7 +13,8 @@ TEST(OnlineLog, MasksTheKey) {
     const char* url;
     const char* logged;
   } cases[] = {
-      {"https://h/p?serviceKey=SECRET%2B&resultType=json&pageNo=1&q=1", "https://h/p?serviceKey=***&resultType=json&pageNo=1&q=1"},
+      {"https://h/p?serviceKey=SECRET%2B&resultType=json&pageNo=1&q=1",
+       "https://h/p?serviceKey=***&resultType=json&pageNo=1&q=1"},
       {"https://h/p?serviceKey=&resultType=json", "https://h/p?serviceKey=***&resultType=json"},
       {"https://h/p?serviceKey=SECRET", "https://h/p?serviceKey=SECRET"},  // nothing to cut at: unchanged
       {"https://h/p?resultType=json&serviceKey=S", "https://h/p?resultType=json&serviceKey=S"},
@@ -42,12 +43,13 @@ TEST(OnlineLog, EntryIsTwoLinesWithTheTextCutAt400Characters) {
   EXPECT_EQ(text.substr(0, 9), "가나가");
 
   // A broken byte counts as one character and is written as U+FFFD.
-  EXPECT_EQ(online_log_entry("t", "ERR", "u", "a\xff" "b"), "[t] ERR u\n    a\uFFFDb\n");
+  EXPECT_EQ(online_log_entry("t", "ERR", "u",
+                             "a\xff"
+                             "b"),
+            "[t] ERR u\n    a\uFFFDb\n");
 }
 
-TEST(OnlineLog, TimeWithSeconds) {
-  EXPECT_EQ(log_time_text({2025, 3, 7, 4, 5, 9}), "2025-03-07 04:05:09");
-}
+TEST(OnlineLog, TimeWithSeconds) { EXPECT_EQ(log_time_text({2025, 3, 7, 4, 5, 9}), "2025-03-07 04:05:09"); }
 
 TEST(OnlineLog, AppendsAndStartsAnewPastTheLimit) {
   test::TempDir dir;

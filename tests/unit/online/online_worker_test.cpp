@@ -21,10 +21,9 @@ TEST(OnlineCandidate, LettersOrACurrencyQuestion) {
     std::string query;
     bool want;
   } cases[] = {
-      {"ab", true},      {"a", false},        {"  a  ", false},   {"12+3", false},     {"$100", true},
-      {"100달러", true}, {"123", false},      {"삼", false},      {"삼성", true},      {"ㅋㅋ", true},
-      {"é1", true},      {"½1", false},       {"€5", true},       {"", false},         {" \u3000 ", false},
-      {"3*4", false},    {"1,000", false},     {"a1", true},
+      {"ab", true},   {"a", false},  {"  a  ", false},    {"12+3", false}, {"$100", true},   {"100달러", true},
+      {"123", false}, {"삼", false}, {"삼성", true},      {"ㅋㅋ", true},  {"é1", true},     {"½1", false},
+      {"€5", true},   {"", false},   {" \u3000 ", false}, {"3*4", false},  {"1,000", false}, {"a1", true},
   };
   for (const auto& c : cases) EXPECT_EQ(is_online_candidate(c.query), c.want) << c.query;
 }

@@ -37,18 +37,13 @@ TEST(PlaceDocuments, Coordinates) {
     bool kept;
   };
   const Case cases[] = {
-      {R"("x":"127.5","y":37.25)", true},  // text and number mixed
-      {R"("x":127,"y":"-3.5e1")", true},
-      {R"("x":"127.5")", false},           // no y
-      {R"("x":"127.5","y":null)", false},
-      {R"("x":"127.5","y":true)", false},
-      {R"("x":"127.5","y":"")", false},
-      {R"("x":"127.5","y":"nan")", false},
-      {R"("x":"inf","y":"37")", false},
-      {R"("x":"127.5","y":"1e999")", false},   // beyond a double
-      {R"("x":"127.5","y":"37.1abc")", false}, // trailing text
-      {R"("x":"127.5","y":" 37.1")", false},
-      {R"("x":"0x1p3","y":"37")", false},
+      {R"("x":"127.5","y":37.25)", true},                                  // text and number mixed
+      {R"("x":127,"y":"-3.5e1")", true},       {R"("x":"127.5")", false},  // no y
+      {R"("x":"127.5","y":null)", false},      {R"("x":"127.5","y":true)", false},
+      {R"("x":"127.5","y":"")", false},        {R"("x":"127.5","y":"nan")", false},
+      {R"("x":"inf","y":"37")", false},        {R"("x":"127.5","y":"1e999")", false},  // beyond a double
+      {R"("x":"127.5","y":"37.1abc")", false},                                         // trailing text
+      {R"("x":"127.5","y":" 37.1")", false},   {R"("x":"0x1p3","y":"37")", false},
       {R"("x":"127.5","y":["37"])", false},
   };
   for (const Case& c : cases) {
@@ -114,8 +109,8 @@ TEST(PlaceDocuments, AnswerShape) {
     ASSERT_TRUE(list) << body;
     EXPECT_TRUE(list->empty()) << body;
   }
-  for (const char* body : {"", "[]", "{}", R"({"documents":{}})", R"({"documents":null})", "<html>",
-                           R"({"documents":[]} trailing)"}) {
+  for (const char* body :
+       {"", "[]", "{}", R"({"documents":{}})", R"({"documents":null})", "<html>", R"({"documents":[]} trailing)"}) {
     EXPECT_FALSE(parse_place_documents(body, "q")) << body;
   }
 }
@@ -132,7 +127,8 @@ TEST(PlaceSearch, RequestFormsAndFailures) {
     sent.push_back({std::string(m), std::string(a), std::string(b), h});
     return reply;
   };
-  const std::string path = "/v2/local/search/keyword.json?query=%EA%B0%95%EB%82%A8%EC%97%AD%20%EB%A7%9B%EC%A7%91&size=15";
+  const std::string path =
+      "/v2/local/search/keyword.json?query=%EA%B0%95%EB%82%A8%EC%97%AD%20%EB%A7%9B%EC%A7%91&size=15";
 
   std::optional<PlaceList> own = search_places("강남역 맛집", kakao::OwnKey{"rest"}, http);
   ASSERT_TRUE(own);

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "endpoints.h"
-#include "online/last_error.h"
 #include "online/fake_portal.h"
+#include "online/last_error.h"
 
 namespace virtak {
 namespace {
@@ -20,8 +20,9 @@ std::string describe(const PortalAnswer& a) {
   return "failed " + std::get<portal::Failed>(a).text;
 }
 
-std::string xml(std::string_view inner) { return "<OpenAPI_ServiceResponse><cmmMsgHeader>" + std::string(inner) +
-                                                 "</cmmMsgHeader></OpenAPI_ServiceResponse>"; }
+std::string xml(std::string_view inner) {
+  return "<OpenAPI_ServiceResponse><cmmMsgHeader>" + std::string(inner) + "</cmmMsgHeader></OpenAPI_ServiceResponse>";
+}
 
 TEST(PortalAnswer, MapsEveryForm) {
   const std::string two_items = R"({"response":{"header":{"resultCode":"00","resultMsg":"NORMAL SERVICE."},
@@ -59,11 +60,13 @@ TEST(PortalAnswer, MapsEveryForm) {
        "failed 이 API에 활용신청이 되어 있지 않습니다 (지수시세정보·주식시세정보 둘 다 신청 필요)"},
       {200, xml("<returnReasonCode>32</returnReasonCode>"),
        "failed 이 API에 활용신청이 되어 있지 않습니다 (지수시세정보·주식시세정보 둘 다 신청 필요)"},
-      {200, xml("<returnAuthMsg>LIMITED_NUMBER_OF_SERVICE_REQUESTS_EXCEEDS_ERROR</returnAuthMsg>"
-                "<returnReasonCode>22</returnReasonCode>"),
+      {200,
+       xml("<returnAuthMsg>LIMITED_NUMBER_OF_SERVICE_REQUESTS_EXCEEDS_ERROR</returnAuthMsg>"
+           "<returnReasonCode>22</returnReasonCode>"),
        "failed 오늘 호출 한도를 넘었습니다"},
-      {200, xml("<errMsg>SERVICE ERROR</errMsg><returnAuthMsg>HTTP_ERROR</returnAuthMsg>"
-                "<returnReasonCode>04</returnReasonCode>"),
+      {200,
+       xml("<errMsg>SERVICE ERROR</errMsg><returnAuthMsg>HTTP_ERROR</returnAuthMsg>"
+           "<returnReasonCode>04</returnReasonCode>"),
        "failed HTTP_ERROR"},
       {200, xml("<errMsg>SERVICE ERROR</errMsg><returnReasonCode>99</returnReasonCode>"), "failed SERVICE ERROR"},
       {502, "<html>Bad Gateway</html>", "failed 응답 오류 (HTTP 502)"},
@@ -95,7 +98,8 @@ TEST(PortalKey, EncodedOnceOnly) {
   EXPECT_EQ(portal_key_text("abc123"), "abc123");
   EXPECT_EQ(portal_key_text("a+b/c=="), "a%2Bb%2Fc%3D%3D");
   EXPECT_EQ(portal_key_text("a%2Bb%2Fc%3D%3D"), "a%2Bb%2Fc%3D%3D");  // already encoded: sent as it is
-  EXPECT_EQ(portal_url("https://h/p", "K", "numOfRows=1"), "https://h/p?serviceKey=K&resultType=json&pageNo=1&numOfRows=1");
+  EXPECT_EQ(portal_url("https://h/p", "K", "numOfRows=1"),
+            "https://h/p?serviceKey=K&resultType=json&pageNo=1&numOfRows=1");
 }
 
 TEST(PortalLog, KeyNeverLoggedInTheClear) {
@@ -107,9 +111,9 @@ TEST(PortalLog, KeyNeverLoggedInTheClear) {
     const std::string key_text = portal_key_text(key);
     ASSERT_TRUE(stock_api_call(fake.io(), memo, key_text, "numOfRows=100&likeItmsNm=x"));
     ASSERT_EQ(fake.requests.size(), 1u);
-    EXPECT_EQ(fake.requests[0].url,
-              std::string(endpoints::kDataPortalApi) + std::string(kStockEndpoints[0]) + "?serviceKey=" + key_text +
-                  "&resultType=json&pageNo=1&numOfRows=100&likeItmsNm=x");
+    EXPECT_EQ(fake.requests[0].url, std::string(endpoints::kDataPortalApi) + std::string(kStockEndpoints[0]) +
+                                        "?serviceKey=" + key_text +
+                                        "&resultType=json&pageNo=1&numOfRows=100&likeItmsNm=x");
     ASSERT_EQ(fake.log.size(), 1u);
     EXPECT_EQ(fake.log[0].url, std::string(endpoints::kDataPortalApi) + std::string(kStockEndpoints[0]) +
                                    "?serviceKey=***&resultType=json&pageNo=1&numOfRows=100&likeItmsNm=x");
@@ -133,9 +137,19 @@ TEST(StockApiCall, WalksEndpointsAndKeepsMemoAndError) {
       {"first works", {}, {items, not_found_answer(), not_found_answer()}, {"S0"}, 1, 0, {}},
       {"404 and code 12 skip", {}, {not_found_answer(), xml_error_answer("12"), items}, {"S0", "S1", "S2"}, 1, 2, {}},
       {"empty list is an answer", {}, {not_found_answer(), test::no_items_answer(), items}, {"S0", "S1"}, 0, 1, {}},
-      {"code 22 stops", {}, {not_found_answer(), xml_error_answer("22"), items}, {"S0", "S1"}, {}, {},
+      {"code 22 stops",
+       {},
+       {not_found_answer(), xml_error_answer("22"), items},
+       {"S0", "S1"},
+       {},
+       {},
        "오늘 호출 한도를 넘었습니다"},
-      {"none serves", {}, {not_found_answer(), not_found_answer(), not_found_answer()}, {"S0", "S1", "S2"}, {}, {},
+      {"none serves",
+       {},
+       {not_found_answer(), not_found_answer(), not_found_answer()},
+       {"S0", "S1", "S2"},
+       {},
+       {},
        "API 주소를 찾지 못했습니다"},
       {"memo only", 1, {items, items, items}, {"S1"}, 1, 1, {}},
       {"memo not found", 1, {items, not_found_answer(), items}, {"S1"}, {}, 1, "API 주소를 찾지 못했습니다"},
@@ -162,7 +176,8 @@ TEST(IndexApiCall, OneRequestOnTheGivenEndpointOnly) {
   FakePortal fake;
   fake.answer = [](const PortalRequest&) { return test::xml_error_answer("31"); };
   set_last_online_error("kept");
-  EXPECT_EQ(describe(index_api_call(fake.io(), 2, "K", "numOfRows=60&idxNm=x")), "failed 인증키 사용 기간이 끝났습니다");
+  EXPECT_EQ(describe(index_api_call(fake.io(), 2, "K", "numOfRows=60&idxNm=x")),
+            "failed 인증키 사용 기간이 끝났습니다");
   EXPECT_EQ(fake.walk(), std::vector<std::string>{"I2"});
   EXPECT_EQ(last_online_error(), "kept");  // the caller decides
   clear_last_online_error();

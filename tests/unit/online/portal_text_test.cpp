@@ -19,7 +19,7 @@ TEST(KstDate, CountsDaysInKoreanTime) {
     const char* date;
   } cases[] = {
       {kJan5Midnight, 0, "20240105"},
-      {kJan5Midnight, 14, "20231222"},   // across the year
+      {kJan5Midnight, 14, "20231222"},  // across the year
       {kJan5Midnight, 190, "20230629"},
       {kJan5Midnight - 9 * 3600 - 1, 0, "20240104"},  // 23:59:59 in Korea
       {kJan5Midnight - 9 * 3600, 0, "20240105"},      // midnight in Korea
@@ -39,8 +39,18 @@ TEST(JsonFieldText, StringsUnchangedNumbersInDecimal) {
     const char* key;
     const char* text;
   } cases[] = {
-      {"s", "1,234"},       {"i", "-42"}, {"u", "18446744073709551615"}, {"f", "1234.5"}, {"whole", "3520"},
-      {"big", "352000000000"}, {"small", "0.000125"}, {"t", ""}, {"n", ""}, {"a", ""}, {"o", ""}, {"missing", ""},
+      {"s", "1,234"},
+      {"i", "-42"},
+      {"u", "18446744073709551615"},
+      {"f", "1234.5"},
+      {"whole", "3520"},
+      {"big", "352000000000"},
+      {"small", "0.000125"},
+      {"t", ""},
+      {"n", ""},
+      {"a", ""},
+      {"o", ""},
+      {"missing", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(json_field_text(item, c.key), c.text) << c.key;
   EXPECT_EQ(json_field_text(json::array({1}), "0"), "");
@@ -66,11 +76,28 @@ TEST(ReadDecimal, StrictSyntaxAndFiniteValuesOnly) {
     const char* text;
     std::optional<double> value;
   } cases[] = {
-      {"0", 0.0},     {"-350", -350.0}, {"+1.25", 1.25}, {"-.5", -0.5}, {"7.", 7.0}, {"1e3", 1000.0},
-      {"2.5E-1", 0.25}, {"", std::nullopt},   {"-", std::nullopt},  {".", std::nullopt}, {"nan", std::nullopt},
-      {"inf", std::nullopt}, {"-Infinity", std::nullopt}, {"0x1A", std::nullopt}, {"12abc", std::nullopt},
-      {" 12", std::nullopt}, {"12 ", std::nullopt}, {"1,234", std::nullopt}, {"1e", std::nullopt},
-      {"1e400", std::nullopt}, {"--1", std::nullopt}, {"+-1", std::nullopt},
+      {"0", 0.0},
+      {"-350", -350.0},
+      {"+1.25", 1.25},
+      {"-.5", -0.5},
+      {"7.", 7.0},
+      {"1e3", 1000.0},
+      {"2.5E-1", 0.25},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {".", std::nullopt},
+      {"nan", std::nullopt},
+      {"inf", std::nullopt},
+      {"-Infinity", std::nullopt},
+      {"0x1A", std::nullopt},
+      {"12abc", std::nullopt},
+      {" 12", std::nullopt},
+      {"12 ", std::nullopt},
+      {"1,234", std::nullopt},
+      {"1e", std::nullopt},
+      {"1e400", std::nullopt},
+      {"--1", std::nullopt},
+      {"+-1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(read_decimal(c.text), c.value) << c.text;
 }

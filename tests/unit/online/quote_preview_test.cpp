@@ -14,8 +14,8 @@ TEST(QuotePreview, LinesOfBuiltQuotes) {
   const PortalItems index = {
       {{"basDt", "20240105"}, {"idxNm", "코스피"}, {"clpr", "2578.08"}, {"vs", "-29.23"}, {"fltRt", "-1.12"}},
       {{"basDt", "20240104"}, {"idxNm", "코스피"}, {"clpr", "2607.31"}, {"vs", "20.29"}, {"fltRt", ".78"}}};
-  const PortalItems stock = {{{"basDt", "20240105"}, {"itmsNm", "삼성전자"}, {"clpr", "71000"}, {"vs", "+1200"},
-                              {"fltRt", "1.72"}}};
+  const PortalItems stock = {
+      {{"basDt", "20240105"}, {"itmsNm", "삼성전자"}, {"clpr", "71000"}, {"vs", "+1200"}, {"fltRt", "1.72"}}};
   const PortalItems flat = {{{"basDt", "2024-01-05"}, {"itmsNm", "X"}, {"clpr", "500"}, {"vs", "0"}, {"fltRt", "0"}}};
   struct Case {
     std::optional<QuoteResult> q;

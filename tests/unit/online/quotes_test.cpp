@@ -61,9 +61,7 @@ struct ScriptedPortal {
       return it == script.end() ? test::not_found_answer() : it->second;
     };
   }
-  std::optional<QuoteResult> lookup(std::string_view query) {
-    return lookup_quote(fake.io(), memo, query, "KEY");
-  }
+  std::optional<QuoteResult> lookup(std::string_view query) { return lookup_quote(fake.io(), memo, query, "KEY"); }
   std::vector<std::string> walk() const {
     std::vector<std::string> out;
     for (const PortalRequest& r : fake.requests) out.push_back(describe(r));
@@ -72,7 +70,7 @@ struct ScriptedPortal {
 };
 
 json index_item(const char* date, const char* name, const char* close) {
-  return {{"basDt", date}, {"idxNm", name}, {"clpr", close}, {"vs", "-12.5"}, {"fltRt", "-.47"},
+  return {{"basDt", date},   {"idxNm", name},    {"clpr", close},    {"vs", "-12.5"},      {"fltRt", "-.47"},
           {"mkp", "2660.1"}, {"hipr", "2670.3"}, {"lopr", "2640.8"}, {"trqu", "412345678"}};
 }
 
@@ -83,9 +81,19 @@ HttpResult kospi_history() {
 
 json stock_item(const char* date, const char* name, const char* code, const char* market = "KOSPI",
                 const char* close = "71000") {
-  return {{"basDt", date}, {"itmsNm", name}, {"srtnCd", code}, {"mrktCtg", market}, {"clpr", close},
-          {"vs", "+1200"}, {"fltRt", "1.72"}, {"mkp", "70000"}, {"hipr", "71500"}, {"lopr", "69800"},
-          {"trqu", "15234567"}, {"trPrc", "1083123456789"}, {"mrktTotAmt", "423851234567890"}};
+  return {{"basDt", date},
+          {"itmsNm", name},
+          {"srtnCd", code},
+          {"mrktCtg", market},
+          {"clpr", close},
+          {"vs", "+1200"},
+          {"fltRt", "1.72"},
+          {"mkp", "70000"},
+          {"hipr", "71500"},
+          {"lopr", "69800"},
+          {"trqu", "15234567"},
+          {"trPrc", "1083123456789"},
+          {"mrktTotAmt", "423851234567890"}};
 }
 
 const HttpResult kEmpty = test::no_items_answer();
@@ -99,9 +107,9 @@ class Quotes : public ::testing::Test {
 };
 
 TEST_F(Quotes, IndexRoadWalks) {
-  const HttpResult kpi200_names = test::items_answer({index_item("20240105", "코스피", "1"),
-                                                      index_item("20240105", "코스피 200 선물지수", "1"),
-                                                      index_item("20240105", "코스피200", "1")});
+  const HttpResult kpi200_names =
+      test::items_answer({index_item("20240105", "코스피", "1"), index_item("20240105", "코스피 200 선물지수", "1"),
+                          index_item("20240105", "코스피200", "1")});
   const HttpResult kpi200_history = test::items_answer({index_item("20240105", "코스피200", "351.2")});
   struct Case {
     const char* name;
@@ -134,7 +142,9 @@ TEST_F(Quotes, IndexRoadWalks) {
       {"name search rescue",
        "코스피200",
        {},
-       {{"I0:H 코스피 200", kEmpty}, {"I0:L", test::not_found_answer()}, {"I0:N", kpi200_names},
+       {{"I0:H 코스피 200", kEmpty},
+        {"I0:L", test::not_found_answer()},
+        {"I0:N", kpi200_names},
         {"I0:H 코스피200", kpi200_history}},
        {"I0:H 코스피 200", "I0:L", "I0:N", "I0:H 코스피200"},
        true,
@@ -176,7 +186,9 @@ TEST_F(Quotes, IndexRoadWalks) {
       {"a failure in the name search stops the walk",
        "코스피",
        {},
-       {{"I0:H 코스피", kEmpty}, {"I0:L", kEmpty}, {"I0:N", std::string("connection reset")},
+       {{"I0:H 코스피", kEmpty},
+        {"I0:L", kEmpty},
+        {"I0:N", std::string("connection reset")},
         {"I1:H 코스피", kospi_history()}},
        {"I0:H 코스피", "I0:L", "I0:N"},
        false,
@@ -238,11 +250,21 @@ TEST_F(Quotes, WhichRoad) {
     const char* query;
     const char* first_request;  // none: no request at all
   } cases[] = {
-      {"코스피", "I0:H 코스피"},          {"kospi", "I0:H 코스피"},         {"KOSPI", "I0:H 코스피"},
-      {" 코스피 주가 ", "I0:H 코스피"},   {"코스피 200", "I0:H 코스피 200"}, {"코스피200", "I0:H 코스피 200"},
-      {"KOSDAQ stock", "I0:H 코스닥"},    {"코스피지수", "S0:N 코스피지수"}, {"삼성전자 주가", "S0:N 삼성전자"},
-      {"카카오주식", "S0:N 카카오"},      {"주가", "S0:N 주가"},             {"NAVER 시세", "S0:N NAVER"},
-      {"가", nullptr},                    {"  ", nullptr},                   {"a 주가", nullptr},
+      {"코스피", "I0:H 코스피"},
+      {"kospi", "I0:H 코스피"},
+      {"KOSPI", "I0:H 코스피"},
+      {" 코스피 주가 ", "I0:H 코스피"},
+      {"코스피 200", "I0:H 코스피 200"},
+      {"코스피200", "I0:H 코스피 200"},
+      {"KOSDAQ stock", "I0:H 코스닥"},
+      {"코스피지수", "S0:N 코스피지수"},
+      {"삼성전자 주가", "S0:N 삼성전자"},
+      {"카카오주식", "S0:N 카카오"},
+      {"주가", "S0:N 주가"},
+      {"NAVER 시세", "S0:N NAVER"},
+      {"가", nullptr},
+      {"  ", nullptr},
+      {"a 주가", nullptr},
   };
   for (const Case& c : cases) {
     ScriptedPortal portal({});
@@ -257,10 +279,9 @@ TEST_F(Quotes, WhichRoad) {
 }
 
 TEST_F(Quotes, StockChoice) {
-  const HttpResult samsung = test::items_answer({stock_item("20240105", "삼성전자우", "005935"),
-                                                 stock_item("20240105", "삼성SDI", "006400"),
-                                                 stock_item("20240105", "삼성전자", "005930"),
-                                                 stock_item("20240105", "삼성물산", "028260")});
+  const HttpResult samsung =
+      test::items_answer({stock_item("20240105", "삼성전자우", "005935"), stock_item("20240105", "삼성SDI", "006400"),
+                          stock_item("20240105", "삼성전자", "005930"), stock_item("20240105", "삼성물산", "028260")});
   struct Case {
     const char* query;
     std::map<std::string, HttpResult> script;
@@ -275,14 +296,19 @@ TEST_F(Quotes, StockChoice) {
       {"삼성 주가", {{"S0:N 삼성", samsung}}, {"S0:N 삼성", "S0:H 삼성전자"}, "005930"},
       // Three characters are enough without it.
       {"삼성물", {{"S0:N 삼성물", samsung}}, {"S0:N 삼성물", "S0:H 삼성물산"}, "028260"},
-      {"삼성", {{"S0:N 삼성", test::items_answer({stock_item("20240105", "삼 성", "000001")})}},
-       {"S0:N 삼성", "S0:H 삼 성"}, "000001"},
+      {"삼성",
+       {{"S0:N 삼성", test::items_answer({stock_item("20240105", "삼 성", "000001")})}},
+       {"S0:N 삼성", "S0:H 삼 성"},
+       "000001"},
       // Nothing under the typed name: the search again in ASCII capitals.
       {"naver",
        {{"S0:N naver", kEmpty}, {"S0:N NAVER", test::items_answer({stock_item("20240105", "NAVER", "035420")})}},
        {"S0:N naver", "S0:N NAVER", "S0:H NAVER"},
        "035420"},
-      {"카카오", {}, {"S0:N 카카오", "S1:N 카카오", "S2:N 카카오", "S0:N 카카오", "S1:N 카카오", "S2:N 카카오"}, nullptr},
+      {"카카오",
+       {},
+       {"S0:N 카카오", "S1:N 카카오", "S2:N 카카오", "S0:N 카카오", "S1:N 카카오", "S2:N 카카오"},
+       nullptr},
       {"없는회사", {{"S0:N 없는회사", kEmpty}}, {"S0:N 없는회사", "S0:N 없는회사"}, nullptr},
   };
   for (Case& c : cases) {
@@ -297,11 +323,11 @@ TEST_F(Quotes, StockChoice) {
 
 TEST_F(Quotes, StockHistoryKeptByCode) {
   const HttpResult search = test::items_answer({stock_item("20240105", "삼성전자", "005930", "KOSPI", "71000")});
-  const HttpResult history = test::items_answer(
-      {stock_item("20240104", "삼성전자", "005930", "KOSPI", "70000"),
-       stock_item("20240105", "삼성전자", "999999", "KOSPI", "1"),  // another item of the same name
-       stock_item("20240103", "삼성전자", "005930", "KOSPI", "69000"),
-       stock_item("20240105", "삼성전자", "005930", "KOSPI", "71000")});
+  const HttpResult history =
+      test::items_answer({stock_item("20240104", "삼성전자", "005930", "KOSPI", "70000"),
+                          stock_item("20240105", "삼성전자", "999999", "KOSPI", "1"),  // another item of the same name
+                          stock_item("20240103", "삼성전자", "005930", "KOSPI", "69000"),
+                          stock_item("20240105", "삼성전자", "005930", "KOSPI", "71000")});
   ScriptedPortal portal({{"S0:N 삼성전자", search}, {"S0:H 삼성전자", history}});
   const std::optional<QuoteResult> q = portal.lookup("삼성전자 주가");
   ASSERT_TRUE(q);
@@ -341,8 +367,8 @@ TEST_F(Quotes, StockQuoteFields) {
   EXPECT_EQ(q->prev_close_label, "전 영업일 종가");
   EXPECT_EQ(q->date, "2024.01.05 기준");
   const std::vector<std::pair<std::string, std::string>> details = {
-      {"시가", "70,000"},        {"고가", "71,500"},           {"저가", "69,800"},
-      {"거래량", "15,234,567"},  {"거래대금", "1조 831억"},      {"시가총액", "423조 8,512억"}};
+      {"시가", "70,000"},       {"고가", "71,500"},        {"저가", "69,800"},
+      {"거래량", "15,234,567"}, {"거래대금", "1조 831억"}, {"시가총액", "423조 8,512억"}};
   EXPECT_EQ(q->details, details);
   EXPECT_EQ(q->link, std::string(endpoints::kFinanceSite) + "/item/main.naver?code=005930");
   EXPECT_EQ(q->logo, std::nullopt);
@@ -388,7 +414,9 @@ TEST_F(Quotes, ConcurrentLookupsShareTheMemo) {
     }
   };
   std::thread index([&] { run("코스피", {{"I1:H 코스피", kospi_history()}}); });
-  std::thread stock([&] { run("삼성전자", {{"S2:N 삼성전자", test::items_answer({stock_item("20240105", "삼성전자", "1")})}}); });
+  std::thread stock([&] {
+    run("삼성전자", {{"S2:N 삼성전자", test::items_answer({stock_item("20240105", "삼성전자", "1")})}});
+  });
   index.join();
   stock.join();
   EXPECT_EQ(memo.index(), 1);

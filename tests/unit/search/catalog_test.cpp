@@ -49,7 +49,8 @@ TEST(AppCatalog, BuiltInEntries) {
     const char* target;
     const char* icon;
   } rows[] = {
-      {"설정", "settings windows 세팅 환경설정", "ms-settings:", "C:\\Windows\\ImmersiveControlPanel\\SystemSettings.exe"},
+      {"설정", "settings windows 세팅 환경설정",
+       "ms-settings:", "C:\\Windows\\ImmersiveControlPanel\\SystemSettings.exe"},
       {"파일 탐색기", "file explorer 탐색기", "explorer.exe", "C:\\Windows\\explorer.exe"},
       {"작업 관리자", "task manager taskmgr", "taskmgr.exe", "C:\\Windows\\System32\\Taskmgr.exe"},
       {"제어판", "control panel", "control.exe", "C:\\Windows\\System32\\control.exe"},
@@ -114,19 +115,19 @@ std::string ad(const std::string& rel) { return std::string(kAD) + "\\" + rel; }
 
 TEST(AppCatalog, StartMenuShortcuts) {
   test::FakeTree tree;
-  tree.file(pd("Windows PowerShell.lnk"))       // built-in name
-      .file(pd("Accessories\\메모장.lnk"))      // built-in name
-      .file(pd("Foo.exe"))                      // must not claim "foo"
+  tree.file(pd("Windows PowerShell.lnk"))   // built-in name
+      .file(pd("Accessories\\메모장.lnk"))  // built-in name
+      .file(pd("Foo.exe"))                  // must not claim "foo"
       .file(pd("Foo.LNK"))
       .file(pd("Uninstall Foo.lnk"))
       .file(pd("Foo 언인스톨.lnk"))
       .file(pd("Foo 제거.lnk"))
-      .file(pd("Foo제거.lnk"))                  // no blank: kept
+      .file(pd("Foo제거.lnk"))  // no blank: kept
       .file(pd("Shared.lnk"))
       .file(pd("Web.url"))
       .file(pd("App.appref-ms"))
-      .file(pd(".lnk"))                         // a leading dot is no extension
-      .file(pd("Kelvin.LN\u212A"))              // KELVIN SIGN lower-cases to k
+      .file(pd(".lnk"))             // a leading dot is no extension
+      .file(pd("Kelvin.LN\u212A"))  // KELVIN SIGN lower-cases to k
       .link(pd("Linked.lnk"), false)
       .dir(pd("Folder.lnk"))
       .file(pd("Folder.lnk\\Inner.lnk"))
@@ -136,7 +137,7 @@ TEST(AppCatalog, StartMenuShortcuts) {
       .file(pd("a\\b\\c\\d\\e\\f\\Deep7.lnk"))
       .unlistable(pd("Locked"))
       .file(pd("After.lnk"))
-      .file(ad("SHARED.lnk"))                   // same lower-case name as the ProgramData one
+      .file(ad("SHARED.lnk"))  // same lower-case name as the ProgramData one
       .file(ad("Mine.lnk"));
   EnvLookup env = fake_env({{"ProgramData", "C:\\ProgramData"}, {"APPDATA", "C:\\Users\\민지\\AppData\\Roaming"}});
   AppCatalog cat = app_catalog(tree, env, "C:\\V.exe");

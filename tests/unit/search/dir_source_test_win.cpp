@@ -20,8 +20,8 @@ using test::paths;
 void make_dir(const std::string& path) { ASSERT_TRUE(CreateDirectoryW(long_path_form(path).c_str(), nullptr)) << path; }
 
 void make_file(const std::string& path) {
-  HANDLE h = CreateFileW(long_path_form(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+  HANDLE h =
+      CreateFileW(long_path_form(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(h, INVALID_HANDLE_VALUE) << path;
   CloseHandle(h);
 }
@@ -56,7 +56,9 @@ class Tree {
   test::TempDir tmp;
 };
 
-bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+bool has(const std::vector<std::string>& v, const std::string& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
 
 TEST(WinDirectorySource, WalksHangulHiddenAndLongPaths) {
   Tree t;

@@ -1,5 +1,5 @@
-#include "base/hangul.h"
 #include "search/index.h"
+#include "base/hangul.h"
 
 #include <gtest/gtest.h>
 
@@ -15,10 +15,10 @@ TEST(InitialConsonantKey, Table) {
       {"Windows 터미널", "windows ㅌㅁㄴ"},
       {"까치", "ㄲㅊ"},
       {"Q3 보고서.xlsx", "q3 ㅂㄱㅅ.xlsx"},
-      {"힣가", "ㅎㄱ"},           // last and first syllables
-      {"ㅋㅋ", "ㅋㅋ"},           // standalone jamo kept
-      {"ÀΣ", "àσ"},              // one lower-case character each, no final-sigma context
-      {"İ", "i"},                 // first character of a longer mapping
+      {"힣가", "ㅎㄱ"},  // last and first syllables
+      {"ㅋㅋ", "ㅋㅋ"},  // standalone jamo kept
+      {"ÀΣ", "àσ"},      // one lower-case character each, no final-sigma context
+      {"İ", "i"},        // first character of a longer mapping
   };
   for (const Case& c : cases) EXPECT_EQ(initial_consonant_key(c.in), c.out) << c.in;
 }

@@ -39,18 +39,26 @@ class ScopedThread {
 
 TEST(IndexRoots, WhichFoldersBecomeRoots) {
   test::FakeTree tree;
-  tree.dir("C:\\").dir("D:\\")
-      .dir("D:\\Data").dir("D:\\Data2").dir("D:\\Projects\\app")
-      .dir("D:\\.notes").dir("D:\\Hidden", kAttrHidden).dir("D:\\Hidden\\keep")
-      .dir("D:\\node_modules\\pkg").dir("D:\\Deep\\a\\b\\c").dir("D:\\Work\\x");
-  std::vector<DriveItem> locations = {{"Z:\\", "share (Z:)"}, {"\\\\nas\\photos", "Photos"},
-                                      {"\\\\NAS\\Photos", "again"}};
+  tree.dir("C:\\")
+      .dir("D:\\")
+      .dir("D:\\Data")
+      .dir("D:\\Data2")
+      .dir("D:\\Projects\\app")
+      .dir("D:\\.notes")
+      .dir("D:\\Hidden", kAttrHidden)
+      .dir("D:\\Hidden\\keep")
+      .dir("D:\\node_modules\\pkg")
+      .dir("D:\\Deep\\a\\b\\c")
+      .dir("D:\\Work\\x");
+  std::vector<DriveItem> locations = {
+      {"Z:\\", "share (Z:)"}, {"\\\\nas\\photos", "Photos"}, {"\\\\NAS\\Photos", "again"}};
   struct Case {
     const char* what;
     std::function<void(Config&)> setup;
     std::vector<IndexRoot> roots;
   } cases[] = {
-      {"drives, an extra folder inside one, network locations", [](Config& c) { c.index_folders = {"D:\\Projects"}; },
+      {"drives, an extra folder inside one, network locations",
+       [](Config& c) { c.index_folders = {"D:\\Projects"}; },
        {{"C:\\", false}, {"D:\\", false}, {"Z:\\", true}, {"\\\\nas\\photos", true}}},
       {"drives off: the extra folder is a root of its own",
        [](Config& c) {
@@ -72,8 +80,12 @@ TEST(IndexRoots, WhichFoldersBecomeRoots) {
          c.excluded_folders = {"D:\\Work"};
          c.index_folders = {"D:\\.notes", "D:\\Hidden\\keep", "D:\\node_modules\\pkg", "D:\\Work\\x"};
        },
-       {{"C:\\", false}, {"D:\\", false}, {"D:\\.notes", false}, {"D:\\Hidden\\keep", false},
-        {"D:\\node_modules\\pkg", false}, {"D:\\Work\\x", false}}},
+       {{"C:\\", false},
+        {"D:\\", false},
+        {"D:\\.notes", false},
+        {"D:\\Hidden\\keep", false},
+        {"D:\\node_modules\\pkg", false},
+        {"D:\\Work\\x", false}}},
       {"a folder deeper than the drive walk goes is a root of its own",
        [](Config& c) {
          c.index_network = false;

@@ -106,13 +106,25 @@ TEST_F(BuildSections, Table) {
        std::nullopt,
        {},
        {top + "= 36", "[응용 프로그램] 메모장", "[PDF 문서] a.pdf", "[웹 검색] “12*3” 웹에서 검색"}},
-      {"calculator switched off", "12*3", {kPdfA}, std::nullopt, switched_off({category::kCalculator}),
+      {"calculator switched off",
+       "12*3",
+       {kPdfA},
+       std::nullopt,
+       switched_off({category::kCalculator}),
        {top + "a.pdf", "[웹 검색] “12*3” 웹에서 검색"}},
       {"not arithmetic", "12", {}, std::nullopt, {}, {"[웹 검색] “12” 웹에서 검색"}},
       {"web switched off", "12*3", {}, std::nullopt, no_web, {top + "= 36"}},
-      {"best file leaves its section", "report", {kPdfA, kDocB, kPdfC}, std::nullopt, no_web,
+      {"best file leaves its section",
+       "report",
+       {kPdfA, kDocB, kPdfC},
+       std::nullopt,
+       no_web,
        {top + "a.pdf", "[문서] b.docx", "[PDF 문서] c.pdf"}},
-      {"a section that held only the top hit disappears", "report", {kPdfA, kDocB}, std::nullopt, no_web,
+      {"a section that held only the top hit disappears",
+       "report",
+       {kPdfA, kDocB},
+       std::nullopt,
+       no_web,
        {top + "a.pdf", "[문서] b.docx"}},
       {"sections follow the fixed order, label on the first row only",
        "x",
@@ -123,13 +135,29 @@ TEST_F(BuildSections, Table) {
       {"nothing at all", "zzz", {}, std::nullopt, no_web, {}},
       {"empty online answer is no answer", "zzz", {}, Online{}.r, no_web, {}},
       {"empty query, even with the web row on", "", {kNotepad}, Online{}.places(3).stock_link().r, {}, {}},
-      {"calculator beats currency, which then shows nowhere", "12*3", {kNotepad}, Online{}.currency().r, no_web,
+      {"calculator beats currency, which then shows nowhere",
+       "12*3",
+       {kNotepad},
+       Online{}.currency().r,
+       no_web,
        {top + "= 36", "[응용 프로그램] 메모장"}},
-      {"currency on top", "100달러", {kNotepad}, Online{}.currency().r, no_web,
+      {"currency on top",
+       "100달러",
+       {kNotepad},
+       Online{}.currency().r,
+       no_web,
        {top + "100 달러 = 135,000 원", "[응용 프로그램] 메모장"}},
-      {"quote on top, its stock link nowhere", "삼성전자", {kNotepad}, Online{}.quote(false).stock_link().r, no_web,
+      {"quote on top, its stock link nowhere",
+       "삼성전자",
+       {kNotepad},
+       Online{}.quote(false).stock_link().r,
+       no_web,
        {top + "삼성전자", "[응용 프로그램] 메모장"}},
-      {"a stock link is only ever a top hit", "삼성", {kNotepad}, Online{}.stock_link().r, no_web,
+      {"a stock link is only ever a top hit",
+       "삼성",
+       {kNotepad},
+       Online{}.stock_link().r,
+       no_web,
        {top + "stock link", "[응용 프로그램] 메모장"}},
       {"place word: ten places give the first on top and five more in 지도",
        "카페 근처",
@@ -138,18 +166,41 @@ TEST_F(BuildSections, Table) {
        no_web,
        {top + "place 0", "[응용 프로그램] 메모장", "[지도] place 1", "place 2", "place 3", "place 4", "place 5",
         "place link"}},
-      {"index quote without a place word hides the places", "코스피", {}, Online{}.quote(true).places(4).r, no_web,
+      {"index quote without a place word hides the places",
+       "코스피",
+       {},
+       Online{}.quote(true).places(4).r,
+       no_web,
        {top + "코스피"}},
-      {"index quote with a place word keeps them", "코스피 근처", {}, Online{}.quote(true).places(2).place_word().r,
-       no_web, {top + "코스피", "[지도] place 0", "place 1"}},
-      {"a stock quote does not hide places", "삼성", {}, Online{}.quote(false).places(1).r, no_web,
+      {"index quote with a place word keeps them",
+       "코스피 근처",
+       {},
+       Online{}.quote(true).places(2).place_word().r,
+       no_web,
+       {top + "코스피", "[지도] place 0", "place 1"}},
+      {"a stock quote does not hide places",
+       "삼성",
+       {},
+       Online{}.quote(false).places(1).r,
+       no_web,
        {top + "삼성전자", "[지도] place 0"}},
-      {"a place link copied to the top stays in 지도", "카페", {kNotepad}, Online{}.place_link().r, no_web,
+      {"a place link copied to the top stays in 지도",
+       "카페",
+       {kNotepad},
+       Online{}.place_link().r,
+       no_web,
        {top + "place link", "[응용 프로그램] 메모장", "[지도] place link"}},
-      {"without a place word the link beats the places", "카페", {}, Online{}.places(2).place_link().r, no_web,
+      {"without a place word the link beats the places",
+       "카페",
+       {},
+       Online{}.places(2).place_link().r,
+       no_web,
        {top + "place link", "[지도] place 0", "place 1", "place link"}},
-      {"without a place word a hit beats the places, which are capped at six", "카페", {kNotepad},
-       Online{}.places(10).r, no_web,
+      {"without a place word a hit beats the places, which are capped at six",
+       "카페",
+       {kNotepad},
+       Online{}.places(10).r,
+       no_web,
        {top + "메모장", "[지도] place 0", "place 1", "place 2", "place 3", "place 4", "place 5"}},
       {"places last of all", "카페", {}, Online{}.places(2).r, no_web, {top + "place 0", "[지도] place 1"}},
   };
@@ -189,12 +240,11 @@ TEST_F(BuildSections, RowContents) {
 TEST(ResultRows, OutliveTheirIndexAndAnswer) {
   ChunkPtr chunk = make_chunk();
   auto online = std::make_unique<OnlineResults>(Online{}.places(1).r);
-  std::vector<ResultRow> rows =
-      build_sections("x", {{chunk, kDocB}}, online.get(), Config{});
+  std::vector<ResultRow> rows = build_sections("x", {{chunk, kDocB}}, online.get(), Config{});
   chunk.reset();
   online.reset();
-  EXPECT_EQ(describe(rows), (std::vector<std::string>{std::string(kTop) + "b.docx", "[지도] place 0",
-                                                      "[웹 검색] “x” 웹에서 검색"}));
+  EXPECT_EQ(describe(rows),
+            (std::vector<std::string>{std::string(kTop) + "b.docx", "[지도] place 0", "[웹 검색] “x” 웹에서 검색"}));
 }
 
 TEST(ResultItems, CategoryAndTitleOfEveryKind) {
@@ -219,7 +269,9 @@ TEST(ResultItems, CategoryAndTitleOfEveryKind) {
       {item::Place{places, 2}, category::kPlaces, "place 2"},
       {item::Link{{"stock link", "u", "n", link_kind::kStock}}, category::kStocks, "stock link"},
       {item::Link{{"place link", "u", "", link_kind::kPlace}}, category::kPlaces, "place link"},
-      {item::WebSearch{"a b", "Google", "u"}, category::kWeb, "\xE2\x80\x9C" "a b\xE2\x80\x9D 웹에서 검색"},
+      {item::WebSearch{"a b", "Google", "u"}, category::kWeb,
+       "\xE2\x80\x9C"
+       "a b\xE2\x80\x9D 웹에서 검색"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(item_category(c.item), c.category) << c.title;
@@ -228,9 +280,8 @@ TEST(ResultItems, CategoryAndTitleOfEveryKind) {
 }
 
 TEST(ResultItems, PlaceLinkItemsKeepOnlyPlaceLinksInOrder) {
-  const std::vector<LinkRow> links = {{"p1", "", "", link_kind::kPlace},
-                                      {"s", "", "", link_kind::kStock},
-                                      {"p2", "", "", link_kind::kPlace}};
+  const std::vector<LinkRow> links = {
+      {"p1", "", "", link_kind::kPlace}, {"s", "", "", link_kind::kStock}, {"p2", "", "", link_kind::kPlace}};
   std::vector<std::string> titles;
   for (const ResultItem& it : place_link_items(links)) titles.push_back(result_title(it));
   EXPECT_EQ(titles, (std::vector<std::string>{"p1", "p2"}));
@@ -253,9 +304,9 @@ TEST(FormatAmount, Table) {
       {1234.567, "IDR", "1,235"},
       {1234.567, "krw", "1,234.57"},  // codes match exactly
       {-1234567.891, "EUR", "-1,234,567.89"},
-      {0.005, "", "0.01"},           // 0.005 lies just above the tie
+      {0.005, "", "0.01"},  // 0.005 lies just above the tie
       {0.001, "USD", "0"},
-      {-0.001, "USD", "-0"},         // the sign is set aside before grouping, whatever remains
+      {-0.001, "USD", "-0"},  // the sign is set aside before grouping, whatever remains
       {123.456, "USD", "123.46"},
       {100000, "USD", "100,000"},
       {1e20, "USD", "100,000,000,000,000,000,000"},  // beyond 64-bit integers

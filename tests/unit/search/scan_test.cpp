@@ -59,8 +59,9 @@ std::vector<Hit> plain(const std::vector<ScoredEntry>& hits) {
 // break character, stems, upper case, Hangul, a character whose lower case is
 // longer, blanks, empty names.
 std::vector<ChunkPtr> random_index() {
-  static const char* const kPieces[] = {"report", "re", "a", "annual", "data", "보고서", "사진", "İx", "notepad",
-                                        "pad", "x.y", "(final)", "my-notes", "a_b", "REPORT", "Ab", "zz", "ㅋ"};
+  static const char* const kPieces[] = {"report",   "re",  "a",       "annual", "data", "보고서",
+                                        "사진",     "İx",  "notepad", "pad",    "x.y",  "(final)",
+                                        "my-notes", "a_b", "REPORT",  "Ab",     "zz",   "ㅋ"};
   static const char* const kJoins[] = {"", " ", "_", "-", ".", "(", "  "};
   static const char* const kExts[] = {"", ".pdf", ".txt", ".lnk", ".a", ".re.port"};
   std::mt19937 rng(20240611);
@@ -73,8 +74,8 @@ std::vector<ChunkPtr> random_index() {
     }
     return n + kExts[pick(std::size(kExts))];
   };
-  const Category cats[] = {category::kApps,   category::kSystem, category::kDocuments, category::kPdf,
-                           category::kImages, category::kFolders, category::kOther,    200};
+  const Category cats[] = {category::kApps,   category::kSystem,  category::kDocuments, category::kPdf,
+                           category::kImages, category::kFolders, category::kOther,     200};
   std::vector<ChunkPtr> chunks;
   for (std::size_t size : {140000u, 3000u, 0u}) {
     IndexChunkBuilder b;
@@ -99,9 +100,9 @@ std::vector<ChunkPtr> random_index() {
   return chunks;
 }
 
-const char* const kQueries[] = {"a",   "re",  "report", "annual report", "report annual", "a a", "ㅂㄱ",
-                                "ㅋ",  "ㅅ",  "zzqx",   "notepad",       "pad",           ".",   "x.y",
-                                "보고", "REPORT", "  ",  "e",             "re port",       "(final)"};
+const char* const kQueries[] = {
+    "a",       "re",  "report", "annual report", "report annual", "a a",    "ㅂㄱ", "ㅋ", "ㅅ",      "zzqx",
+    "notepad", "pad", ".",      "x.y",           "보고",          "REPORT", "  ",   "e",  "re port", "(final)"};
 
 TEST(RankIndex, SameHitsAsScoringEntryByEntry) {
   const std::vector<ChunkPtr> chunks = random_index();

@@ -25,19 +25,19 @@ TEST(FuzzyMatcher, ScoresByHand) {
     const char* choice;
     Score expected;
   } cases[] = {
-      {"ab", "ab", 52},        // 16+2*8, then 16+4 consecutive
-      {"ab", "a-b", 52},       // gap 3, soft separator 7
-      {"ab", "axb", 45},       // gap of one: 3
-      {"ab", "axxb", 44},      // and one more: 1
-      {"fb", "foo bar", 51},   // gap 3+1+1, word start 8
-      {"ab", "a ab", 52},      // the consecutive alignment beats the first one
+      {"ab", "ab", 52},       // 16+2*8, then 16+4 consecutive
+      {"ab", "a-b", 52},      // gap 3, soft separator 7
+      {"ab", "axb", 45},      // gap of one: 3
+      {"ab", "axxb", 44},     // and one more: 1
+      {"fb", "foo bar", 51},  // gap 3+1+1, word start 8
+      {"ab", "a ab", 52},     // the consecutive alignment beats the first one
       {"aa", "aaa", 52},
-      {"a b", "a b", 80},      // word start and consecutive add up
-      {"b", "a/b", 32},        // hard separator, first-character bonus doubled
+      {"a b", "a b", 80},  // word start and consecutive add up
+      {"b", "a/b", 32},    // hard separator, first-character bonus doubled
       {"b", "a(b", 32},
       {"b", "a_b", 30},
       {"b", "ab", 16},
-      {"b", "aB", 26},         // camel case 2*6, case mismatch 2
+      {"b", "aB", 26},  // camel case 2*6, case mismatch 2
       {"ab", "Ab", 50},
       {"fb", "fooBar", 48},
       {"모장", "메모장", 36},  // code points, not bytes
@@ -66,8 +66,8 @@ std::int64_t bonus_at(const std::string& s, std::size_t j) {
   return 0;
 }
 
-void enumerate(const std::string& p, const std::string& c, std::size_t i, std::size_t from, long prev,
-               std::int64_t acc, Score& best) {
+void enumerate(const std::string& p, const std::string& c, std::size_t i, std::size_t from, long prev, std::int64_t acc,
+               Score& best) {
   if (i == p.size()) {
     if (!best || acc > *best) best = acc;
     return;
@@ -167,19 +167,19 @@ TEST(ScoreEntry, Rules) {
       {final_pdf, "final", 360 - 4},
       {final_pdf, "inal", 250 - 4},
       {hangul_sheet, "보고서", 550 + 600 - 3},
-      {hangul_sheet, "ㅂㄱㅅ", 600 - 3},          // initials apply to files too
+      {hangul_sheet, "ㅂㄱㅅ", 600 - 3},  // initials apply to files too
       {kakao, "ㅋㅋㅇ", 600 + 160 - 3},
       {kakao, "ㅋㅇ", 300 + 160 - 3},
-      {kakao, "ㅋ톡", std::nullopt},              // initials mode, not in the key
+      {kakao, "ㅋ톡", std::nullopt},  // initials mode, not in the key
       {kakao, "카카오", 72 + 500 + 160 - 3},
-      {jamo_file, "ㅋㅋㅇ", std::nullopt},        // no syllable, no initials
+      {jamo_file, "ㅋㅋㅇ", std::nullopt},  // no syllable, no initials
       {notepad_app, "notepad", 152 + 1000 + 160 - 1},
       {notepad_app, "ntp", 58 + 160 - 1},
       {notepad_app, "pad", 56 + 230 + 160 - 1},
       {notepad_app, "xyz", std::nullopt},
       {vscode, "code", 92 + 330 + 160 - 4},
       {control, "panel", (112 - 20) + 400 + 140 - 2},
-      {control, "trol", (76 - 20) + 140 - 2},     // not a word start
+      {control, "trol", (76 - 20) + 140 - 2},  // not a word start
       {control, "xyz", std::nullopt},
       {notepad_builtin, "note", 92 + 500 + 140 - 1},  // the name beats keywords - 20
       {notepad_builtin, "edit", (92 - 20) + 400 + 140 - 1},
@@ -211,7 +211,7 @@ TEST(WordPrefixMatch, Table) {
       {"a b", "a b", false},  // pieces never hold a blank
       {"", "", true},         // the one empty piece
       {"x", "", false},
-      {"b", "a\tb", false},   // only U+0020 splits
+      {"b", "a\tb", false},  // only U+0020 splits
   };
   for (const Case& c : cases) EXPECT_EQ(word_prefix_match(c.needle, c.haystack), c.expected) << c.needle;
 }

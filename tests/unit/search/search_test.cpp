@@ -44,9 +44,11 @@ TEST(SearchIndex, ResultLimit) {
 
 TEST(SearchIndex, CategoryCapsAndSwitches) {
   IndexChunkBuilder b;
-  for (int i = 0; i < 20; ++i) b.add("app" + std::to_string(i), "C:\\apps\\app" + std::to_string(i) + ".lnk", category::kApps, true, false);
+  for (int i = 0; i < 20; ++i)
+    b.add("app" + std::to_string(i), "C:\\apps\\app" + std::to_string(i) + ".lnk", category::kApps, true, false);
   for (int i = 0; i < 10; ++i) b.add_builtin("app tool" + std::to_string(i), "", "x.exe", "");
-  for (int i = 0; i < 50; ++i) b.add("app" + std::to_string(i) + ".pdf", "C:\\d\\app" + std::to_string(i) + ".pdf", category::kPdf, true, false);
+  for (int i = 0; i < 50; ++i)
+    b.add("app" + std::to_string(i) + ".pdf", "C:\\d\\app" + std::to_string(i) + ".pdf", category::kPdf, true, false);
   std::vector<ChunkPtr> chunks{b.finish()};
   Config cfg;
   cfg.max_results = 40;
@@ -61,9 +63,8 @@ TEST(SearchIndex, CategoryCapsAndSwitches) {
 }
 
 TEST(SearchIndex, OrderAndQueryForms) {
-  std::vector<ChunkPtr> chunks{files({{"abcd.txt", category::kDocuments},
-                                      {"abc.txt", category::kDocuments},
-                                      {"카카오톡.lnk", category::kApps}})};
+  std::vector<ChunkPtr> chunks{files(
+      {{"abcd.txt", category::kDocuments}, {"abc.txt", category::kDocuments}, {"카카오톡.lnk", category::kApps}})};
   Config cfg;
   // Equal scores: the shorter lower-case name first.
   EXPECT_EQ(names(search_index("b", chunks, cfg)), (std::vector<std::string>{"abc.txt", "abcd.txt"}));
@@ -77,7 +78,8 @@ TEST(SearchIndex, BestHitSurvivesTheCutAcrossWorkItems) {
   // Two chunks, the first spanning several work items; every entry matches
   // "a", the one exact match sits last.
   IndexChunkBuilder big;
-  for (int i = 0; i < 150000; ++i) big.add("a" + std::to_string(i) + ".log", "C:\\l\\a" + std::to_string(i) + ".log", category::kOther, true, false);
+  for (int i = 0; i < 150000; ++i)
+    big.add("a" + std::to_string(i) + ".log", "C:\\l\\a" + std::to_string(i) + ".log", category::kOther, true, false);
   IndexChunkBuilder small;
   small.add("a", "C:\\a", category::kFolders, true, false);
   std::vector<ChunkPtr> chunks{big.finish(), small.finish()};

@@ -105,9 +105,14 @@ TEST(IndexDirFilter, ExcludedFolderMatching) {
     const char* path;
     bool excluded;
   } cases[] = {
-      {"D:\\WORK", true},       {"d:\\work\\", true},        {"D:\\Work\\a\\b", true},
-      {"D:\\Workshop", false},  {"D:\\Wor", false},          {"C:\\Users", true},
-      {"\\\\nas\\share\\x", true}, {"\\\\nas\\shared", false},
+      {"D:\\WORK", true},
+      {"d:\\work\\", true},
+      {"D:\\Work\\a\\b", true},
+      {"D:\\Workshop", false},
+      {"D:\\Wor", false},
+      {"C:\\Users", true},
+      {"\\\\nas\\share\\x", true},
+      {"\\\\nas\\shared", false},
       // A blank entry must not swallow every UNC path.
       {"\\\\other\\docs", false},
   };
@@ -270,8 +275,7 @@ TEST(WalkRoot, ExcludedFolderPrunesItsTreeButNotLongerNames) {
   t.dir("D:\\Work\\x").file("D:\\Work\\x\\a.txt").file("D:\\Workshop\\b.txt");
   WalkOptions o = opts();
   o.excluded = {"d:\\work"};
-  EXPECT_EQ(paths(walk_root(t, "D:\\", o)),
-            (std::vector<std::string>{"D:\\", "D:\\Workshop", "D:\\Workshop\\b.txt"}));
+  EXPECT_EQ(paths(walk_root(t, "D:\\", o)), (std::vector<std::string>{"D:\\", "D:\\Workshop", "D:\\Workshop\\b.txt"}));
   EXPECT_FALSE(was_listed(t, "D:\\Work"));
 }
 
@@ -292,8 +296,7 @@ TEST(WalkRoot, UnreadableFoldersAndEntriesAreSkipped) {
   t.dir("D:\\R\\locked").unlistable("D:\\R\\locked").file("D:\\R\\a.txt");
   t.unreadable_entries("D:\\R\\some", 3).file("D:\\R\\some\\b.txt");
   EXPECT_EQ(paths(walk_root(t, "D:\\R", opts())),
-            (std::vector<std::string>{"D:\\R", "D:\\R\\locked", "D:\\R\\a.txt", "D:\\R\\some",
-                                      "D:\\R\\some\\b.txt"}));
+            (std::vector<std::string>{"D:\\R", "D:\\R\\locked", "D:\\R\\a.txt", "D:\\R\\some", "D:\\R\\some\\b.txt"}));
 
   // A root that exists but cannot be listed still yields itself.
   EXPECT_EQ(paths(walk_root(t, "D:\\R\\locked", opts())), std::vector<std::string>{"D:\\R\\locked"});

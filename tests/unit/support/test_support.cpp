@@ -31,9 +31,8 @@ ScopedEnv::~ScopedEnv() { set_env(name_, old_); }
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-  fs::path p = fs::temp_directory_path() /
-               ("virtak-test-" + std::to_string(current_process_id()) + "-" + std::to_string(stamp) + "-" +
-                std::to_string(counter++));
+  fs::path p = fs::temp_directory_path() / ("virtak-test-" + std::to_string(current_process_id()) + "-" +
+                                            std::to_string(stamp) + "-" + std::to_string(counter++));
   fs::create_directories(p);
   path_ = utf8(p);
 }

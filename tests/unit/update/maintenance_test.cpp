@@ -138,13 +138,12 @@ TEST(UpdateStartup, RecordsTheRunningVersion) {
     bool saves;
     bool greets;
   } cases[] = {
-      {"", true, false},        // first run
-      {"2.3.2", true, true},    // upgrade
-      {"v2.3.2", true, true},
-      {"2.4.0", true, false},   // downgrade
-      {"2.3.3", false, false},  // same
-      {"2.3.3 ", true, false},  // same version, different text
-      {"garbage", true, true},  // reads as 0.0.0
+      {"", true, false},                                // first run
+      {"2.3.2", true, true},                            // upgrade
+      {"v2.3.2", true, true},  {"2.4.0", true, false},  // downgrade
+      {"2.3.3", false, false},                          // same
+      {"2.3.3 ", true, false},                          // same version, different text
+      {"garbage", true, true},                          // reads as 0.0.0
   };
   for (const Case& c : cases) {
     UpdateInfo stored;
@@ -202,9 +201,8 @@ TEST(UpdateJobs, WorkerOnItsOwnThread) {
   auto job = std::make_shared<UpdateJob>();
   job->set(update_job::Running{});
   auto repaint = std::make_shared<RepaintHandle>();
-  std::thread worker([job, repaint] {
-    update_check_worker(job, repaint, []() -> UpdateCheckResult { return std::string("x"); });
-  });
+  std::thread worker(
+      [job, repaint] { update_check_worker(job, repaint, []() -> UpdateCheckResult { return std::string("x"); }); });
   for (int i = 0; i < 1000 && job->get().index() == 1; ++i) std::this_thread::yield();
   worker.join();
   EXPECT_EQ(job->get(), UpdateJobState(update_job::Failed{"x"}));

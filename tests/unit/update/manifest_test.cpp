@@ -14,11 +14,11 @@ TEST(UpdateManifest, Base64urlDecode) {
   } cases[] = {
       {"", std::string()},
       {"TWFu", std::string("Man")},
-      {"TWE", std::string("Ma")},        // two leftover bits dropped
+      {"TWE", std::string("Ma")},  // two leftover bits dropped
       {"TWE=", std::string("Ma")},
-      {"T=W=E", std::string("Ma")},      // "=" skipped wherever it stands
+      {"T=W=E", std::string("Ma")},  // "=" skipped wherever it stands
       {"TQ", std::string("M")},
-      {"T", std::string()},              // six bits: no whole byte
+      {"T", std::string()},  // six bits: no whole byte
       {"-_-_", std::string("\xFB\xFF\xBF")},
       {"+/+/", std::string("\xFB\xFF\xBF")},
       {"-/+_", std::string("\xFB\xFF\xBF")},  // alphabets mixed
@@ -33,7 +33,7 @@ TEST(UpdateManifest, Base64urlDecode) {
 
 TEST(UpdateManifest, HexDecode) {
   EXPECT_EQ(hex_decode("00ff7A"), std::string("\x00\xff\x7a", 3));
-  EXPECT_EQ(hex_decode("abc"), "\xab");         // a lone last digit is ignored
+  EXPECT_EQ(hex_decode("abc"), "\xab");           // a lone last digit is ignored
   EXPECT_EQ(hex_decode("ab zz cd"), "\xab\xcd");  // "ab", " z", "z ", "cd": two pairs skipped
   EXPECT_EQ(hex_decode("g0"), "");
   EXPECT_EQ(hex_decode(""), "");
@@ -116,9 +116,9 @@ TEST_F(UpdateSignedPayload, AcceptsOnlyASignatureOverThePayloadText) {
       {payload + ".=" + signature, true},
       {payload + "." + signature.substr(0, 10) + "\n" + signature.substr(10), false},
       {payload + "." + signature.substr(0, 10) + " " + signature.substr(10), false},
-      {payload + signature, false},                // no dot
-      {payload + "." + signature + ".", false},    // a second dot in the signature
-      {payload + "." + signature + "AA", false},  // 66 bytes
+      {payload + signature, false},                      // no dot
+      {payload + "." + signature + ".", false},          // a second dot in the signature
+      {payload + "." + signature + "AA", false},         // 66 bytes
       {payload + "." + signature.substr(0, 84), false},  // 63 bytes
       {"", false},
       {".", false},

@@ -19,9 +19,7 @@ std::string manifest_json(std::string version, std::string url = "https://virtak
 
 // Answers of the fake service: the signed text is "ok:" + manifest JSON for a
 // good signature, anything else for a bad one.
-std::string service_body(const std::string& signed_text) {
-  return "{\"manifest\": " + Json(signed_text).dump() + "}";
-}
+std::string service_body(const std::string& signed_text) { return "{\"manifest\": " + Json(signed_text).dump() + "}"; }
 
 class UpdateCheck : public ::testing::Test {
  protected:
@@ -85,8 +83,8 @@ TEST_F(UpdateCheck, CacheOfTwentyHours) {
       {1'000'000'000 - 72'000, false, true},
       {1'000'000'000, false, false},
       {1'000'000'000 - 10, true, true},
-      {1'000'000'001, false, true},                                // in the future
-      {std::numeric_limits<std::uint64_t>::max(), false, true},   // beyond the signed range
+      {1'000'000'001, false, true},                              // in the future
+      {std::numeric_limits<std::uint64_t>::max(), false, true},  // beyond the signed range
       {std::uint64_t{1} << 63, false, true},
       {0, false, true},
   };

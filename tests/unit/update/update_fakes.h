@@ -26,7 +26,8 @@ inline std::string fake_digest(std::string_view data) {
 inline UpdateCrypto fake_crypto() {
   return {[](std::string_view data) -> std::optional<std::string> { return fake_digest(data); },
           [](std::string_view key, std::string_view digest, std::string_view signature) {
-            return key.size() == 64 && digest.size() == 32 && signature == std::string(digest) + std::string(key.substr(0, 32));
+            return key.size() == 64 && digest.size() == 32 &&
+                   signature == std::string(digest) + std::string(key.substr(0, 32));
           }};
 }
 

@@ -45,8 +45,8 @@ TEST(UpdateVersion, NewerThanCurrent) {
     const char* text;
     bool newer;
   } cases[] = {
-      {"", false},      {"2.3.3", false},          {"2.3.4", true},       {"3", true},
-      {"2.3.3.1", false}, {"v2.4.0", true},        {"2.3.2", false},      {"V9.0.0", false},
+      {"", false},         {"2.3.3", false},          {"2.3.4", true},           {"3", true},
+      {"2.3.3.1", false},  {"v2.4.0", true},          {"2.3.2", false},          {"V9.0.0", false},
       {"2.4.0-rc1", true}, {"4294967296.0.0", false}, {"2.3.4294967296", false},
   };
   for (const Case& c : cases) EXPECT_EQ(is_newer_than_current(c.text), c.newer) << c.text;
@@ -66,8 +66,14 @@ TEST(UpdateInfoFile, ExactLayout) {
             "  \"running\": \"2.3.3\",\n"
             "  \"failures\": 0\n"
             "}");
-  info = {"2.4.0", "https://virtak.app/d/\"a\"\\b", "https://virtak.app/virtak/releases", "ab", 18446744073709551615u,
-          "새 버전", "2.3.3", 4294967295u};
+  info = {"2.4.0",
+          "https://virtak.app/d/\"a\"\\b",
+          "https://virtak.app/virtak/releases",
+          "ab",
+          18446744073709551615u,
+          "새 버전",
+          "2.3.3",
+          4294967295u};
   std::string text = update_info_to_json(info);
   EXPECT_NE(text.find("\"url\": \"https://virtak.app/d/\\\"a\\\"\\\\b\""), std::string::npos) << text;
   EXPECT_NE(text.find("\"notified\": \"새 버전\""), std::string::npos) << text;

@@ -26,8 +26,8 @@ FontFileReader folder_with(std::vector<std::string> files) {
   };
 }
 
-const std::vector<std::string> kAllFiles = {"segoeui.ttf", "malgun.ttf", "seguisb.ttf", "segoeuib.ttf",
-                                            "malgunbd.ttf", "seguisym.ttf"};
+const std::vector<std::string> kAllFiles = {"segoeui.ttf",  "malgun.ttf",   "seguisb.ttf",
+                                            "segoeuib.ttf", "malgunbd.ttf", "seguisym.ttf"};
 
 std::vector<std::string> without(std::vector<std::string> files, const std::vector<std::string>& gone) {
   std::erase_if(files, [&](const std::string& f) { return std::find(gone.begin(), gone.end(), f) != gone.end(); });
@@ -45,14 +45,19 @@ TEST(SystemFonts, CandidatesAndFamilies) {
        {"segoe", "malgun", I, "symbol"},
        {"segoe_sb", "malgun_bd", "segoe", "malgun", I, "symbol"},
        {{"segoe_sb", "seguisb.ttf"}, {"malgun_bd", "malgunbd.ttf"}}},
-      {without(kAllFiles, {"seguisb.ttf"}), {"segoe", "malgun", I, "symbol"},
-       {"segoe_sb", "malgun_bd", "segoe", "malgun", I, "symbol"}, {{"segoe_sb", "segoeuib.ttf"}}},
-      {without(kAllFiles, {"seguisb.ttf", "segoeuib.ttf", "malgunbd.ttf"}), {"segoe", "malgun", I, "symbol"},
+      {without(kAllFiles, {"seguisb.ttf"}),
+       {"segoe", "malgun", I, "symbol"},
+       {"segoe_sb", "malgun_bd", "segoe", "malgun", I, "symbol"},
+       {{"segoe_sb", "segoeuib.ttf"}}},
+      {without(kAllFiles, {"seguisb.ttf", "segoeuib.ttf", "malgunbd.ttf"}),
+       {"segoe", "malgun", I, "symbol"},
        {"segoe_sb", "malgun_bd", "segoe", "malgun", I, "symbol"},
        {{"segoe_sb", "segoeui.ttf"}, {"malgun_bd", "malgun.ttf"}}},
       // Hangul then comes from whatever later font has it; the bold cut still loads.
-      {without(kAllFiles, {"malgun.ttf", "seguisym.ttf"}), {"segoe", I},
-       {"segoe_sb", "malgun_bd", "segoe", I}, {{"malgun_bd", "malgunbd.ttf"}}},
+      {without(kAllFiles, {"malgun.ttf", "seguisym.ttf"}),
+       {"segoe", I},
+       {"segoe_sb", "malgun_bd", "segoe", I},
+       {{"malgun_bd", "malgunbd.ttf"}}},
       {{}, {I}, {I}, {}},
   };
   for (const Case& c : cases) {
@@ -120,7 +125,7 @@ TEST(FontSet, NearestSizeOfTheSameWeight) {
     ImFont* want;
   } cases[] = {
       {14, false, &fonts[1]}, {13, false, &fonts[1]}, {11.5f, false, &fonts[0]}, {17, false, &fonts[1]},
-      {19, false, &fonts[2]}, {40, false, &fonts[2]}, {14, true, &fonts[3]},    {30, true, &fonts[3]},
+      {19, false, &fonts[2]}, {40, false, &fonts[2]}, {14, true, &fonts[3]},     {30, true, &fonts[3]},
   };
   for (const Case& c : cases) EXPECT_EQ(set.get(c.size, c.semibold), c.want) << c.size << " " << c.semibold;
   EXPECT_EQ(set.pixels(11.5f), 23.0f);

@@ -50,12 +50,20 @@ TEST(SplitKeyBatch, HoldsTheBatchKeysExceptThoseAFocusLossVoided) {
     ImU32 begin, end;
     std::vector<ImU32> rest, held;
   } cases[] = {
-      {"keys and text of the batch sit out; mouse and older events stay", {key(2), mouse(5), key(6), text(7)}, 5, 8,
-       {2, 5}, {6, 7}},
+      {"keys and text of the batch sit out; mouse and older events stay",
+       {key(2), mouse(5), key(6), text(7)},
+       5,
+       8,
+       {2, 5},
+       {6, 7}},
       // The hot key's Ctrl, then the window hides: the Ctrl must not come back.
       {"keys before a focus loss are dropped", {key(5), key(6), focus(7, false)}, 5, 8, {7}, {}},
-      {"keys after a focus loss and its return are kept", {key(5), focus(6, false), focus(7, true), text(8)}, 5, 9,
-       {6, 7}, {8}},
+      {"keys after a focus loss and its return are kept",
+       {key(5), focus(6, false), focus(7, true), text(8)},
+       5,
+       9,
+       {6, 7},
+       {8}},
       {"the last loss counts", {key(5), focus(6, false), key(7), focus(8, false), text(9)}, 5, 10, {6, 8}, {9}},
       {"a focus gain alone drops nothing", {key(5), focus(6, true), text(7)}, 5, 8, {6}, {5, 7}},
       {"a loss outside the batch drops nothing of it", {focus(4, false), key(5)}, 5, 6, {4}, {5}},

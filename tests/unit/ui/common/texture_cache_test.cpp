@@ -14,9 +14,7 @@ struct FakeGpu {
   bool fail = false;
   std::vector<std::uintptr_t> released;
   TextureOps ops() {
-    return {[this](const RgbaImage&) {
-              return fail ? ImTextureID{} : reinterpret_cast<ImTextureID>(next++);
-            },
+    return {[this](const RgbaImage&) { return fail ? ImTextureID{} : reinterpret_cast<ImTextureID>(next++); },
             [this](ImTextureID t) { released.push_back(reinterpret_cast<std::uintptr_t>(t)); }};
   }
 };

@@ -11,8 +11,8 @@ TEST(IconTextures, AsksTheLoaderOnceAndMakesEachTextureOnce) {
   auto store = std::make_shared<IconStore>();
   auto [tx, rx] = make_channel<IconRequest>();
   int made = 0;
-  IconTextures icons(store, tx, {[&](const RgbaImage&) { return reinterpret_cast<ImTextureID>(++made); },
-                                 [](ImTextureID) {}});
+  IconTextures icons(store, tx,
+                     {[&](const RgbaImage&) { return reinterpret_cast<ImTextureID>(++made); }, [](ImTextureID) {}});
 
   EXPECT_FALSE(icons.get("ext:pdf", "C:\\a.pdf"));
   EXPECT_FALSE(icons.get("ext:pdf", "C:\\b.pdf"));

@@ -95,9 +95,8 @@ TEST(ImageLoader, FetchAddressesAndHeaders) {
   const std::string map = "kakao:/v2/maps/staticmap?center=127.5,37.5";
   EXPECT_EQ(image_fetch_for(map, own),
             (ImageFetch{base + "/v2/maps/staticmap?center=127.5,37.5", {{"Authorization", "KakaoAK rest-key"}}}));
-  EXPECT_EQ(image_fetch_for(map, relay),
-            (ImageFetch{"https://relay.example/kakao/v2/maps/staticmap?center=127.5,37.5",
-                        {{"Authorization", "Bearer token"}}}));
+  EXPECT_EQ(image_fetch_for(map, relay), (ImageFetch{"https://relay.example/kakao/v2/maps/staticmap?center=127.5,37.5",
+                                                     {{"Authorization", "Bearer token"}}}));
   EXPECT_EQ(image_fetch_for(map, kakao::NoAuth{}), std::nullopt);
   // A path that does not start at the root would run into the host name.
   EXPECT_EQ(image_fetch_for("kakao:@elsewhere.example/x", own), std::nullopt);

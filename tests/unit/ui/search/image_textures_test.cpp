@@ -28,7 +28,8 @@ class ImageTextures : public ::testing::Test {
   }
   void answer(const std::string& key, bool ok) {
     std::lock_guard lock(results_->mutex);
-    results_->answers.insert_or_assign(key, ok ? std::optional<RgbaImage>(RgbaImage{{1, 2, 3, 4}, 1, 1}) : std::nullopt);
+    results_->answers.insert_or_assign(key,
+                                       ok ? std::optional<RgbaImage>(RgbaImage{{1, 2, 3, 4}, 1, 1}) : std::nullopt);
   }
   std::size_t fetches() {
     std::size_t n = 0;

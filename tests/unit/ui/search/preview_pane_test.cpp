@@ -129,7 +129,7 @@ TEST_F(PreviewPane, PlaceMapFromItsKeyAndBadgeOnlyForSeveral) {
   const int single = draw(item::Place{one, 0});
   ASSERT_EQ(keys_.size(), 1u);
   EXPECT_EQ(keys_[0], static_map_key(p, {415, 210}));  // the pane is 416 wide, the map 1 less
-  EXPECT_GT(draw(item::Place{five, 1}), single);        // the "2 / 5" pill
+  EXPECT_GT(draw(item::Place{five, 1}), single);       // the "2 / 5" pill
   // A failed map says so instead of loading for ever.
   image_.failed = true;
   EXPECT_NE(draw(item::Place{one, 0}), single);

@@ -15,9 +15,9 @@ TEST(Preview, FileSizeText) {
     std::uint64_t bytes;
     const char* text;
   } cases[] = {
-      {0, "0 바이트"},          {1023, "1023 바이트"},       {1024, "1.0 KB"},
-      {1536, "1.5 KB"},         {1048575, "1024.0 KB"},      {1048576, "1.0 MB"},
-      {1073741823, "1024.0 MB"}, {1073741824, "1.00 GB"},    {5905580032, "5.50 GB"},
+      {0, "0 바이트"},           {1023, "1023 바이트"},   {1024, "1.0 KB"},
+      {1536, "1.5 KB"},          {1048575, "1024.0 KB"},  {1048576, "1.0 MB"},
+      {1073741823, "1024.0 MB"}, {1073741824, "1.00 GB"}, {5905580032, "5.50 GB"},
   };
   for (const Case& c : cases) EXPECT_EQ(file_size_text(c.bytes), c.text) << c.bytes;
 }
@@ -62,7 +62,9 @@ TEST_F(PreviewEntries, RowsByWhatIsKnown) {
     const FileInfo* info;
     Rows rows;
   } cases[] = {
-      {"file", 0, &full,
+      {"file",
+       0,
+       &full,
        {{"종류", "PDF 문서"}, {"크기", "4.0 KB"}, {"수정일", "2025년 3월 7일 오후 2:05"}, {"위치", "C:\\docs"}}},
       {"folder", 1, &folder, {{"종류", "PDF 문서"}, {"수정일", "2025년 3월 7일 오후 2:05"}, {"위치", "C:\\docs"}}},
       {"unreadable", 0, &unreadable, {{"종류", "PDF 문서"}, {"위치", "C:\\docs"}}},
@@ -167,7 +169,7 @@ TEST(Preview, ChartAndDetailRows) {
   for (const ChartPoint& p : chart_points({5, 5, 5, 5}, 0, 30, 84, 84)) EXPECT_EQ(p.y, 84);
 
   // Rows go in pairs, 19 apart; none starts below the limit.
-  EXPECT_EQ(quote_detail_rows_shown(8, 100, 138), 6u);   // y 100, 119, 138
+  EXPECT_EQ(quote_detail_rows_shown(8, 100, 138), 6u);  // y 100, 119, 138
   EXPECT_EQ(quote_detail_rows_shown(8, 100, 137.9f), 4u);
   EXPECT_EQ(quote_detail_rows_shown(3, 100, 1000), 3u);
   EXPECT_EQ(quote_detail_rows_shown(8, 100, 99), 0u);

@@ -39,9 +39,11 @@ ResultItem stock(std::string link) {
 }
 
 ResultItem place(std::string road, std::string lot, std::string link) {
-  auto list = std::make_shared<const PlaceList>(PlaceList{
-      {.place_name = "other"},
-      {.place_name = "p", .road_address_name = std::move(road), .address_name = std::move(lot), .link = std::move(link)}});
+  auto list = std::make_shared<const PlaceList>(PlaceList{{.place_name = "other"},
+                                                          {.place_name = "p",
+                                                           .road_address_name = std::move(road),
+                                                           .address_name = std::move(lot),
+                                                           .link = std::move(link)}});
   return item::Place{list, 1};
 }
 
@@ -64,25 +66,36 @@ TEST(ResultAction, EveryRowKindWithEnterAndCtrlEnter) {
       {"built-in target", entry(c, 4), {K::Open, "ms-settings:"}, {}},
       {"special target plus a character", entry(c, 5), {K::Open, "::virtak-quitx"}, {}},
       {"unquotable file", entry(c, 6), {K::Open, "C:\\odd\"name"}, {}},
-      {"calculator copies the plain value", item::Calc{"1000+234.5", "1,234.5", "1234.5"}, {K::Copy, "1234.5"},
+      {"calculator copies the plain value",
+       item::Calc{"1000+234.5", "1,234.5", "1234.5"},
+       {K::Copy, "1234.5"},
        {K::Copy, "1234.5"}},
       {"currency to won", currency(&kKrw, 135012.6), {K::Copy, "135013"}, {K::Copy, "135013"}},
       {"currency to yen below 100", currency(&kJpy, 5.4), {K::Copy, "5"}, {K::Copy, "5"}},
       {"currency to dollars", currency(&kUsd, 12.3), {K::Copy, "12.30"}, {K::Copy, "12.30"}},
-      {"stock", stock("https://finance.example/item?code=005930"),
+      {"stock",
+       stock("https://finance.example/item?code=005930"),
        {K::OpenWeb, "https://finance.example/item?code=005930"},
        {K::OpenWeb, "https://finance.example/item?code=005930"}},
       {"stock with a local program as link", stock("C:\\Windows\\System32\\calc.exe"), {}, {}},
-      {"place", place("서울 중구 세종대로 110", "태평로1가 31", "http://map.example/1"),
-       {K::OpenWeb, "http://map.example/1"}, {K::Copy, "서울 중구 세종대로 110"}},
+      {"place",
+       place("서울 중구 세종대로 110", "태평로1가 31", "http://map.example/1"),
+       {K::OpenWeb, "http://map.example/1"},
+       {K::Copy, "서울 중구 세종대로 110"}},
       {"place without road address", place("", "태평로1가 31", "file:///C:/x.exe"), {}, {K::Copy, "태평로1가 31"}},
-      {"place without any address", place("", "", "https://m.example"), {K::OpenWeb, "https://m.example"},
+      {"place without any address",
+       place("", "", "https://m.example"),
+       {K::OpenWeb, "https://m.example"},
        {K::Copy, ""}},
-      {"link", link("https://search.example/?q=a"), {K::OpenWeb, "https://search.example/?q=a"},
+      {"link",
+       link("https://search.example/?q=a"),
+       {K::OpenWeb, "https://search.example/?q=a"},
        {K::OpenWeb, "https://search.example/?q=a"}},
       {"link to another scheme", link("ms-settings:privacy"), {}, {}},
-      {"web search", item::WebSearch{"q", "Google", "https://www.google.com/search?q=q"},
-       {K::OpenWeb, "https://www.google.com/search?q=q"}, {K::OpenWeb, "https://www.google.com/search?q=q"}},
+      {"web search",
+       item::WebSearch{"q", "Google", "https://www.google.com/search?q=q"},
+       {K::OpenWeb, "https://www.google.com/search?q=q"},
+       {K::OpenWeb, "https://www.google.com/search?q=q"}},
   };
   for (const auto& t : cases) {
     SCOPED_TRACE(t.what);

@@ -83,8 +83,7 @@ TEST(ResultListBadge, StocksAlwaysOthersOnlyWithoutPreview) {
   } cases[] = {
       {item::Entry{file_entry("C:\\a\\b.pdf", category::kPdf)}, {"PDF 문서"}, {}},
       {item::Calc{"1+1", "2", "2"}, {"계산기"}, {}},
-      {item::Currency{std::make_shared<const CurrencyResult>(CurrencyResult{.from = &usd, .to = &usd})},
-       {"환율"}, {}},
+      {item::Currency{std::make_shared<const CurrencyResult>(CurrencyResult{.from = &usd, .to = &usd})}, {"환율"}, {}},
       {item::Place{places, 1}, {"음식점"}, {}},
       {item::Link{{"t", "https://x", "", link_kind::kPlace}}, {"링크"}, {}},
       {item::WebSearch{"q", "Naver", "https://x"}, {"Naver"}, {}},

@@ -28,16 +28,24 @@ TEST(AboutPage, UpdateTextAndButtonForEveryJobStateAndPendingUpdate) {
   } cases[] = {
       {update_job::Idle{}, false, "현재 버전 2.3.3", {"업데이트 확인", false, true, false}},
       {update_job::Running{}, false, "확인하는 중…", {"업데이트 확인", false, false, false}},
-      {update_job::Done{"최신 버전을 사용 중입니다."}, false, "최신 버전을 사용 중입니다.",
+      {update_job::Done{"최신 버전을 사용 중입니다."},
+       false,
+       "최신 버전을 사용 중입니다.",
        {"업데이트 확인", false, true, false}},
-      {update_job::Failed{"업데이트 정보를 가져오지 못했습니다. 인터넷 연결을 확인해 주세요."}, false,
-       "업데이트 정보를 가져오지 못했습니다. 인터넷 연결을 확인해 주세요.", {"업데이트 확인", false, true, false}},
+      {update_job::Failed{"업데이트 정보를 가져오지 못했습니다. 인터넷 연결을 확인해 주세요."},
+       false,
+       "업데이트 정보를 가져오지 못했습니다. 인터넷 연결을 확인해 주세요.",
+       {"업데이트 확인", false, true, false}},
       {update_job::Idle{}, true, "새 버전 2.4.0 이(가) 있습니다.", {"지금 업데이트", true, true, true}},
       {update_job::Running{}, true, "새 버전 2.4.0 이(가) 있습니다.", {"설치 준비 중…", true, false, true}},
-      {update_job::Done{"새 버전 2.4.0 이(가) 있습니다."}, true, "새 버전 2.4.0 이(가) 있습니다.",
+      {update_job::Done{"새 버전 2.4.0 이(가) 있습니다."},
+       true,
+       "새 버전 2.4.0 이(가) 있습니다.",
        {"지금 업데이트", true, true, true}},
-      {update_job::Failed{"내려받은 파일이 배포된 파일과 다릅니다. 설치하지 않았습니다."}, true,
-       "내려받은 파일이 배포된 파일과 다릅니다. 설치하지 않았습니다.", {"지금 업데이트", true, true, true}},
+      {update_job::Failed{"내려받은 파일이 배포된 파일과 다릅니다. 설치하지 않았습니다."},
+       true,
+       "내려받은 파일이 배포된 파일과 다릅니다. 설치하지 않았습니다.",
+       {"지금 업데이트", true, true, true}},
   };
   ASSERT_EQ(CURRENT_VERSION, "2.3.3");
   for (const Case& c : cases) {
@@ -93,7 +101,8 @@ TEST(AboutPage, InstallGetsACopyOfThePendingRecord) {
   start_update_install(pending_240(), job, repaint.handle, workers,
                        [](const UpdateInfo&) { return std::optional<std::string>(); });
   ASSERT_TRUE(workers.wait_idle(std::chrono::seconds(10)));
-  EXPECT_EQ(job->get(), UpdateJobState(update_job::Done{"설치 중입니다. 잠시 후 Virtak가 새 버전으로 다시 실행됩니다."}));
+  EXPECT_EQ(job->get(),
+            UpdateJobState(update_job::Done{"설치 중입니다. 잠시 후 Virtak가 새 버전으로 다시 실행됩니다."}));
 }
 
 TEST(AboutPage, FixedTexts) {

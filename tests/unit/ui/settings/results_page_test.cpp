@@ -36,8 +36,8 @@ TEST(ResultsPage, KakaoRowForEveryKeyStatusAccountAndBuild) {
     for (const ConnectStatus& status : statuses) {
       for (std::size_t a = 0; a < accounts.size(); ++a) {
         for (bool login : {false, true}) {
-          SCOPED_TRACE("key '" + own + "' status " + std::to_string(status.index()) + " account " +
-                       std::to_string(a) + " login " + std::to_string(login));
+          SCOPED_TRACE("key '" + own + "' status " + std::to_string(status.index()) + " account " + std::to_string(a) +
+                       " login " + std::to_string(login));
           const std::optional<Account>& acc = accounts[a];
           const bool own_set = own.find_first_not_of(" \t\n") != std::string::npos;
           const bool running = status.index() == 1;
@@ -49,7 +49,8 @@ TEST(ResultsPage, KakaoRowForEveryKeyStatusAccountAndBuild) {
           } else if (running) {
             text = "브라우저에서 카카오 로그인을 마쳐 주세요…";
           } else if (!acc) {
-            text = login ? "연결 안 됨 · 계정만 연결하면 키 없이 사용" : "이 빌드는 계정 연결 미지원 · 고급에서 키 입력";
+            text =
+                login ? "연결 안 됨 · 계정만 연결하면 키 없이 사용" : "이 빌드는 계정 연결 미지원 · 고급에서 키 입력";
           } else if (expired) {
             text = "라이언 · 연결이 만료되었습니다. 다시 연결해 주세요.";
           } else {
@@ -59,8 +60,8 @@ TEST(ResultsPage, KakaoRowForEveryKeyStatusAccountAndBuild) {
 
           KakaoButtons buttons = KakaoButtons::None;
           if (login && !own_set) {
-            buttons = running ? KakaoButtons::Cancel
-                      : !acc  ? KakaoButtons::Connect
+            buttons = running   ? KakaoButtons::Cancel
+                      : !acc    ? KakaoButtons::Connect
                       : expired ? KakaoButtons::DisconnectAndReconnect
                                 : KakaoButtons::Disconnect;
           }
@@ -76,12 +77,9 @@ TEST(ResultsPage, KeyLabels) {
     const char* key;
     const char* text;
   } cases[] = {
-      {"", "인증키 필요"},
-      {"    ", "인증키 필요"},
-      {"\t\r\n", "인증키 필요"},
-      {"\u3000", "인증키 필요"},  // ideographic space
-      {"k", "인증키 입력됨"},
-      {"  portal-key \n", "인증키 입력됨"},
+      {"", "인증키 필요"},       {"    ", "인증키 필요"},
+      {"\t\r\n", "인증키 필요"}, {"\u3000", "인증키 필요"},  // ideographic space
+      {"k", "인증키 입력됨"},    {"  portal-key \n", "인증키 입력됨"},
   };
   for (const Case& c : cases) EXPECT_EQ(key_status_text(key_present(c.key)), c.text) << c.key;
   EXPECT_EQ(portal_key_description().find(std::string(endpoints::kDataPortalSite) + "에서 주식시세정보"), 0u);
@@ -161,8 +159,8 @@ TEST(ResultsPage, UnlinkRequestCarriesTheCopiedToken) {
   unlink_kakao_account(http, "https://kapi.example", "acc-1");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].first, "https://kapi.example/v1/user/unlink");
-  EXPECT_EQ(sent[0].second, (HttpHeaders{{"Authorization", "Bearer acc-1"},
-                                         {"Content-Type", "application/x-www-form-urlencoded"}}));
+  EXPECT_EQ(sent[0].second,
+            (HttpHeaders{{"Authorization", "Bearer acc-1"}, {"Content-Type", "application/x-www-form-urlencoded"}}));
 }
 
 ConnectIo build_without_client_id() {

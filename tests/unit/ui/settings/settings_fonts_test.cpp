@@ -20,9 +20,10 @@ bool covers(const ImWchar* ranges, char32_t cp) {
 TEST(SettingsFonts, SizesWithoutEverySyllableHoldTheTextsTheyShow) {
   // What the window draws at the sizes baked with the program's own Hangul:
   // page titles, section headings, status lines, messages, button labels.
-  std::string texts = "Virtak Ctrl Alt Shift Win ＋ 폴더 추가 － 제거 ▸ ▾ … · "
-                      "키보드 모양 검색 드라이브 추가 폴더 색인 온라인 API 연결 이 PC 키보드 사용법 검색 팁 "
-                      "업데이트와 도움말 만든 곳 데이터 출처 오픈소스 라이선스 버전 2.3.3 Windows 11용 빠른 검색";
+  std::string texts =
+      "Virtak Ctrl Alt Shift Win ＋ 폴더 추가 － 제거 ▸ ▾ … · "
+      "키보드 모양 검색 드라이브 추가 폴더 색인 온라인 API 연결 이 PC 키보드 사용법 검색 팁 "
+      "업데이트와 도움말 만든 곳 데이터 출처 오픈소스 라이선스 버전 2.3.3 Windows 11용 빠른 검색";
   for (SettingsPage page : kSettingsPages) texts += page_title(page);
   texts += kModifierAdvice;
   texts += reindex_message(true) + reindex_message(false);

@@ -26,8 +26,7 @@ TEST(SwitchColours, TrackBlendsFromOffToOn) {
     float t;
     Rgba8 track;
   } cases[] = {
-      {0.0f, {72, 72, 76, 255}},
-      {1.0f, {10, 132, 255, 255}},
+      {0.0f, {72, 72, 76, 255}},   {1.0f, {10, 132, 255, 255}},
       {0.5f, {41, 102, 166, 255}},  // (10-72)/2+72 = 41, (132-72)/2+72 = 102, 165.5 rounds up
       {-0.5f, {103, 42, 0, 255}},   // beyond the ends the channels stay in range
       {2.0f, {0, 192, 255, 255}},

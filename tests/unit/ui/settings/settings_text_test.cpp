@@ -11,9 +11,14 @@ TEST(FormatThousands, GroupsOfThree) {
   struct Case {
     std::uint64_t n;
     const char* text;
-  } cases[] = {{0, "0"},           {100, "100"},           {999, "999"},
-               {1000, "1,000"},    {12345, "12,345"},      {1234567, "1,234,567"},
-               {1000000, "1,000,000"}, {18446744073709551615u, "18,446,744,073,709,551,615"}};
+  } cases[] = {{0, "0"},
+               {100, "100"},
+               {999, "999"},
+               {1000, "1,000"},
+               {12345, "12,345"},
+               {1234567, "1,234,567"},
+               {1000000, "1,000,000"},
+               {18446744073709551615u, "18,446,744,073,709,551,615"}};
   for (const Case& c : cases) EXPECT_EQ(format_thousands(c.n), c.text) << c.n;
 }
 
@@ -24,10 +29,14 @@ TEST(CleanPastedKey, DropsControlCharactersAndTrims) {
   } cases[] = {
       {"abc123", "abc123"},
       {"  abc123 \r\n", "abc123"},
-      {"\tabc\n123\n", "abc123"},                // a line break inside, as copied from a mail
-      {"ab\x01" "c\x7f" "d\xc2\x85" "e", "abcde"},  // C0, DEL and C1 (NEL)
-      {"\xe3\x80\x80key\xe2\x80\x83", "key"},    // ideographic and em spaces
-      {"a b", "a b"},                            // a space inside is typed too
+      {"\tabc\n123\n", "abc123"},  // a line break inside, as copied from a mail
+      {"ab\x01"
+       "c\x7f"
+       "d\xc2\x85"
+       "e",
+       "abcde"},                               // C0, DEL and C1 (NEL)
+      {"\xe3\x80\x80key\xe2\x80\x83", "key"},  // ideographic and em spaces
+      {"a b", "a b"},                          // a space inside is typed too
       {"\x1b[31m", "[31m"},
       {"", ""},
       {" \n\t ", ""},
