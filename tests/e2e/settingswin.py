@@ -5,7 +5,7 @@ import json
 import os
 import time
 
-from harness import VirtakTestCase, read_status, settings_dir, wait_until, winprobe
+from harness import VirtakTestCase, read_status, settings_dir, wait_until, winprobe, write_config
 from screen import click, focus_window, near, pixel, pixel_line, runs, screenshot, scroll
 
 TITLE = "Virtak 설정"
@@ -61,6 +61,24 @@ class SettingsWindowTestCase(VirtakTestCase):
         focus_window(TITLE)
         time.sleep(settle)
         return process
+
+    def start_in_theme(self, theme, open_window):
+        """Writes `theme` ("Dark" or "Light") to the settings, opens the window
+        with open_window() and checks that its sidebar has the theme's colour."""
+        write_config([], theme=theme)
+        self.theme = theme.lower()
+        process = open_window()
+        shot = self.shot(f"settings_{self.theme}_opened.png")
+        self.assertTrue(near(self.client_pixel(shot, 5, 580), COLOURS[self.theme]["sidebar"]))
+        return process, shot
+
+    def close_settings(self, process, within=30):
+        """Closes the window as its close button does; the seconds until the process ended."""
+        started = time.monotonic()
+        winprobe("post", CLASS, "-", 0x0010, 0, 0)  # WM_CLOSE
+        self.assertEqual(process.wait(timeout=within), 0)
+        self.wait_window(CLASS, "-", state="gone")
+        return time.monotonic() - started
 
     def at(self, x, y):
         """Screen position of a client position."""

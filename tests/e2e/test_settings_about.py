@@ -6,12 +6,11 @@ import json
 import os
 import shutil
 import sys
-import time
 
 from fake_services import FakeServices, reply
-from harness import BUILD, drive_c, read_status, settings_dir, wait_until, winprobe, write_config
-from screen import ink_columns, near
-from settingswin import CLASS, COLOURS, PAGE_LEFT, SettingsWindowTestCase
+from harness import BUILD, drive_c, read_status, settings_dir, wait_until, write_config
+from screen import ink_columns
+from settingswin import COLOURS, PAGE_LEFT, SettingsWindowTestCase
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import sign_manifest  # noqa: E402
@@ -39,13 +38,6 @@ class SettingsAboutTest(SettingsWindowTestCase):
 
     def open_about(self, program="Virtak.exe"):
         return self.start_settings("--page=about", program=program)
-
-    def close_settings(self, process, within=30):
-        started = time.monotonic()
-        winprobe("post", CLASS, "-", 0x0010, 0, 0)  # WM_CLOSE
-        self.assertEqual(process.wait(timeout=within), 0)
-        self.wait_window(CLASS, "-", state="gone")
-        return time.monotonic() - started
 
     def update_button(self, shot, row):
         """(x range, kind) of the update row's button: plain, disabled or primary."""
@@ -138,11 +130,7 @@ class SettingsAboutTest(SettingsWindowTestCase):
     def test_pictures_in_both_themes(self):
         for theme in ("Dark", "Light"):
             with self.subTest(theme=theme):
-                write_config([], theme=theme)
-                self.theme = theme.lower()
-                process = self.open_about()
-                shot = self.shot(f"settings_about_{self.theme}_top.png")
-                self.assertTrue(near(self.client_pixel(shot, 5, 580), COLOURS[self.theme]["sidebar"]))
+                process, _ = self.start_in_theme(theme, self.open_about)
                 self.find_update_card(f"settings_about_{self.theme}_middle.png")
                 self.scroll_page(clicks=40)
                 shot = self.settled_shot(f"settings_about_{self.theme}_end.png")

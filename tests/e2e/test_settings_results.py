@@ -80,13 +80,6 @@ class SettingsResultsTest(SettingsWindowTestCase):
         self.scroll_page(clicks=40)
         return self.settled_shot(name)
 
-    def close_settings(self, process, within=30):
-        started = time.monotonic()
-        winprobe("post", CLASS, "-", 0x0010, 0, 0)  # WM_CLOSE
-        self.assertEqual(process.wait(timeout=within), 0)
-        self.wait_window(CLASS, "-", state="gone")
-        return time.monotonic() - started
-
     # ---- categories ----
 
     def test_select_all_and_clear_all_set_all_sixteen_categories(self):
@@ -313,11 +306,7 @@ class SettingsResultsTest(SettingsWindowTestCase):
     def test_pictures_in_both_themes(self):
         for theme in ("Dark", "Light"):
             with self.subTest(theme=theme):
-                write_config([], theme=theme)
-                self.theme = theme.lower()
-                process = self.open_results()
-                shot = self.shot(f"settings_results_{self.theme}_top.png")
-                self.assertTrue(near(self.client_pixel(shot, 5, 580), COLOURS[self.theme]["sidebar"]))
+                process, shot = self.start_in_theme(theme, self.open_results)
                 self.assertGreaterEqual(len(self.cards(shot)), 3)
                 self.scroll_page(clicks=6)
                 self.settled_shot(f"settings_results_{self.theme}_middle.png")

@@ -4,7 +4,7 @@ theme combo recolouring the window, and pictures of every page in both
 themes."""
 import time
 
-from harness import wait_until, wine_processes, winprobe, write_config
+from harness import wait_until, wine_processes, winprobe
 from screen import near, pixel_line, runs
 from settingswin import (ABOUT, APPEARANCE_ROWS, CLASS, COLOURS, GENERAL, PAGE_NAMES, SettingsWindowTestCase)
 
@@ -14,11 +14,6 @@ def settings_processes():
 
 
 class SettingsWindowTest(SettingsWindowTestCase):
-    def close_settings(self, process):
-        winprobe("post", CLASS, "-", 0x0010, 0, 0)  # WM_CLOSE
-        self.assertEqual(process.wait(timeout=30), 0)
-        self.wait_window(CLASS, "-", state="gone")
-
     def test_one_window_even_for_quick_second_starts(self):
         first = self.start_settings()
         self.assertEqual(self.size, (800, 600))
@@ -87,11 +82,7 @@ class SettingsWindowTest(SettingsWindowTestCase):
     def test_pictures_of_every_page_in_both_themes(self):
         for theme in ("Dark", "Light"):
             with self.subTest(theme=theme):
-                write_config([], theme=theme)
-                self.theme = theme.lower()
-                process = self.start_settings()
-                shot = self.shot("settings_theme_probe.png")
-                self.assertTrue(near(self.client_pixel(shot, 5, 580), COLOURS[self.theme]["sidebar"]))
+                process, _ = self.start_in_theme(theme, self.start_settings)
                 for page, name in enumerate(PAGE_NAMES):
                     self.open_page(page)
                     self.assertEqual(self.selected_page(self.shot(f"settings_{name}_{self.theme}.png")), page)
