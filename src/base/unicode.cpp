@@ -175,6 +175,16 @@ void append_utf8(std::string& out, char32_t cp) {
   }
 }
 
+std::string utf8_lossy(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t pos = 0;
+  char32_t cp = 0;
+  while (next_code_point(bytes, pos, cp)) append_utf8(out, cp);
+  return out;
+}
+
 std::string utf16_to_utf8_lossy(std::u16string_view s) {
   std::string out;
   out.reserve(s.size());

@@ -21,6 +21,9 @@ bool next_code_point(std::string_view s, std::size_t& pos, char32_t& cp);
 // Surrogates and values above U+10FFFF are written as U+FFFD.
 void append_utf8(std::string& out, char32_t cp);
 
+// Bytes as UTF-8, every malformed byte replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
 // Unpaired surrogates become U+FFFD.
 std::string utf16_to_utf8_lossy(std::u16string_view s);
 // None when `s` holds an unpaired surrogate (not valid Unicode).

@@ -17,16 +17,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-// Bytes as UTF-8, every malformed byte replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t pos = 0;
-  char32_t cp = 0;
-  while (next_code_point(bytes, pos, cp)) append_utf8(out, cp);
-  return out;
-}
-
 std::string html_escape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -90,7 +80,7 @@ std::optional<std::string> query_param(std::string_view query, std::string_view 
         bytes += raw[i];
       }
     }
-    return lossy_utf8(bytes);
+    return utf8_lossy(bytes);
   }
   return std::nullopt;
 }
@@ -125,7 +115,7 @@ std::string callback_page_reply(bool ok, std::string_view message) {
 }
 
 CallbackAnswer answer_callback_request(std::string_view request, std::string_view state) {
-  const std::string text = lossy_utf8(request);
+  const std::string text = utf8_lossy(request);
   std::string_view line = text;
   line = line.substr(0, line.find('\n'));
   if (!line.empty() && line.back() == '\r' && line.size() < text.size()) line.remove_suffix(1);

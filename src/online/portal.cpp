@@ -15,16 +15,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string lossy_utf8(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t pos = 0;
-  char32_t cp = 0;
-  while (next_code_point(bytes, pos, cp)) append_utf8(out, cp);
-  return out;
-}
-
 // The member at a path of object keys; null when any step is missing.
 const json* member_at(const json& root, std::initializer_list<std::string_view> path) {
   const json* at = &root;
@@ -160,7 +150,7 @@ PortalAnswer portal_get(const PortalIo& io, const std::string& url, std::string_
     return portal::Failed{"네트워크 오류 (" + *error + ")"};
   }
   const HttpResponse& response = std::get<HttpResponse>(result);
-  const std::string body = lossy_utf8(response.body);
+  const std::string body = utf8_lossy(response.body);
   if (io.log) io.log(logged_url, "HTTP " + std::to_string(response.status), body);
   return portal_answer(response.status, body);
 }

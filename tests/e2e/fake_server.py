@@ -130,19 +130,16 @@ class Scenario:
         self.routes[key] = [RouteKey(key), list(answers), 0]
 
     def replace(self, routes):
-        with self.lock:
-            old = self.routes
-            self.routes = {}
-            try:
-                for key, answers in routes.items():
-                    self._set(key, answers)
-            except Exception:
-                self.routes = old
-                raise
+        self._apply(routes, keep=False)
 
     def update(self, routes):
+        self._apply(routes, keep=True)
+
+    def _apply(self, routes, keep):
+        """Sets the routes on top of the current ones (keep) or of none; all or nothing."""
         with self.lock:
-            old = dict(self.routes)
+            old = self.routes
+            self.routes = dict(old) if keep else {}
             try:
                 for key, answers in routes.items():
                     self._set(key, answers)

@@ -123,4 +123,9 @@ using WindowAppFactory = std::function<std::unique_ptr<WindowApp>(WindowContext&
 // be created.
 bool run_window(const WindowOptions& options, const WindowAppFactory& create);
 
+// Begins, inside a frame, the one Dear ImGui window that covers the whole
+// client area without padding, border, background or scrolling by wheel:
+// the app draws everything itself. End it with ImGui::End().
+void begin_client_window(const char* id);
+
 }  // namespace virtak

@@ -184,16 +184,7 @@ void SearchWindowApp::frame(WindowContext& ctx) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const float left = vp->Pos.x, top = vp->Pos.y, right = vp->Pos.x + vp->Size.x, bottom = vp->Pos.y + vp->Size.y;
 
-  ImGui::SetNextWindowPos(vp->Pos);
-  ImGui::SetNextWindowSize(vp->Size);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-  ImGui::Begin("##search", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                   ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::PopStyleVar(3);
+  begin_client_window("##search");
   struct EndWindow {
     ~EndWindow() { ImGui::End(); }
   } end_window;

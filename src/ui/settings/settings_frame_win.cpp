@@ -158,16 +158,7 @@ void run_settings_frame(SettingsWindow& window, WindowContext& ctx) {
   const ImGuiViewport* vp = ImGui::GetMainViewport();
   const ImVec2 origin = vp->Pos;
   const ImVec2 end(vp->Pos.x + vp->Size.x, vp->Pos.y + vp->Size.y);
-  ImGui::SetNextWindowPos(origin);
-  ImGui::SetNextWindowSize(vp->Size);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(0, 0));
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-  ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, 0.0f);
-  ImGui::Begin("##settings", nullptr,
-               ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
-                   ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
-                   ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::PopStyleVar(3);
+  begin_client_window("##settings");
   // Every vertical space of the layout is an explicit one.
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
   ImDrawList* dl = ImGui::GetWindowDrawList();

@@ -70,6 +70,7 @@ TEST(Utf8, DecodesWellFormedAndRejectsMalformedByteByByte) {
     std::string reencoded;
     for (char32_t cp : c.expected) append_utf8(reencoded, cp);
     EXPECT_EQ(utf16_to_utf8(utf8_to_utf16(c.bytes)), reencoded);
+    EXPECT_EQ(utf8_lossy(c.bytes), reencoded);
   }
 }
 
