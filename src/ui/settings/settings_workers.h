@@ -19,11 +19,11 @@ class WorkerTracker {
     std::lock_guard lock(mutex_);
     ++running_;
   }
+  // Notifies under the lock: a waiter that sees no worker left may destroy
+  // the tracker at once, so nothing of it is touched after the unlock.
   void done() {
-    {
-      std::lock_guard lock(mutex_);
-      --running_;
-    }
+    std::lock_guard lock(mutex_);
+    --running_;
     idle_.notify_all();
   }
   int running() const {
