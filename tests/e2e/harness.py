@@ -200,7 +200,8 @@ class VirtakTestCase(unittest.TestCase):
     def start_main(self):
         """Starts the main process; returns it once its shell window answers."""
         main = self.start()
-        self.wait_window(*SHELL)
+        # Generous: a start under a loaded machine (fonts, first index) can be slow.
+        self.wait_window(*SHELL, timeout=60)
         # Answered only from the message loop, after the icon, the hot key and
         # the first-run step are done.
         self.assertEqual(winprobe("sync", *SHELL, 20000, timeout=60), (0, {"answered": True}))
