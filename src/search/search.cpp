@@ -168,6 +168,23 @@ class HitLimiter {
 
 std::size_t lane_count(std::size_t threads) { return std::max<std::size_t>(threads, 1); }
 
+// Scores the index for `query` and hands the hits to `take` in result order,
+// until `take` answers false or none is left; hits past that are never ordered.
+template <class Take>
+void for_each_ranked(std::string_view query, const std::vector<ChunkPtr>& chunks, const Config& config,
+                     std::size_t threads, Take take) {
+  if (query.empty()) return;
+  const QueryPlan plan(query);
+  const std::size_t lanes = lane_count(threads);
+  Engine& e = engine();
+  std::lock_guard lock(e.mu);
+  score_lanes(e, plan, chunks, config, lanes);
+  LaneMerge merge(e, lanes);
+  while (const ScoredEntry* h = merge.next()) {
+    if (!take(*h)) return;
+  }
+}
+
 }  // namespace
 
 std::size_t clamp_worker_count(std::size_t processors) {
@@ -182,18 +199,11 @@ std::size_t search_worker_count() {
 
 std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<ChunkPtr>& chunks, const Config& config,
                                     std::size_t threads) {
-  if (query.empty()) return {};
-  const QueryPlan plan(query);
-  const std::size_t lanes = lane_count(threads);
-  Engine& e = engine();
-  std::lock_guard lock(e.mu);
-  score_lanes(e, plan, chunks, config, lanes);
-  std::size_t total = 0;
-  for (std::size_t l = 0; l < lanes; ++l) total += e.lanes[l]->hits.size();
   std::vector<ScoredEntry> all;
-  all.reserve(total);
-  LaneMerge merge(e, lanes);
-  while (const ScoredEntry* h = merge.next()) all.push_back(*h);
+  for_each_ranked(query, chunks, config, threads, [&](const ScoredEntry& h) {
+    all.push_back(h);
+    return true;
+  });
   return all;
 }
 
@@ -210,18 +220,10 @@ std::vector<EntryRef> limit_hits(const std::vector<ScoredEntry>& ranked, const s
 std::vector<EntryRef> search_index(std::string_view query, const std::vector<ChunkPtr>& chunks, const Config& config,
                                    std::size_t threads) {
   HitLimiter limiter(chunks, config);
-  if (query.empty()) return limiter.take();
-  const QueryPlan plan(query);
-  const std::size_t lanes = lane_count(threads);
-  Engine& e = engine();
-  std::lock_guard lock(e.mu);
-  score_lanes(e, plan, chunks, config, lanes);
-  LaneMerge merge(e, lanes);
-  while (!limiter.full()) {
-    const ScoredEntry* h = merge.next();
-    if (!h) break;
-    limiter.offer(*h);
-  }
+  for_each_ranked(query, chunks, config, threads, [&](const ScoredEntry& h) {
+    limiter.offer(h);
+    return !limiter.full();
+  });
   return limiter.take();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "endpoints.h"
+#include "online/fixed_rate.h"
 #include "online/last_error.h"
 #include "online/normalize_name.h"
 
@@ -61,15 +62,7 @@ struct Fakes {
       if (throw_in_places) throw std::runtime_error("places");
       return places;
     };
-    l.currency_answer = [](const CurrencyQuery& q) -> std::optional<CurrencyResult> {
-      CurrencyResult r;
-      r.from = &currency_info(q.from);
-      r.to = &currency_info("KRW");
-      r.amount = q.amount;
-      r.converted = q.amount * 1350;
-      r.unit_rate = 1350;
-      return r;
-    };
+    l.currency_answer = test::answer_at_1350_won;
     return l;
   }
 };

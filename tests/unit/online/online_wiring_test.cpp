@@ -10,6 +10,7 @@
 #include <mutex>
 #include <thread>
 
+#include "online/fixed_rate.h"
 #include "search/search.h"
 #include "ui/search/result_action.h"
 #include "ui/search/search_controller.h"
@@ -99,15 +100,7 @@ TEST(OnlineWiring, SpinnerUntilTheOnlineAnswerComesBack) {
 
 TEST(OnlineWiring, CurrencyRowAndItsCopy) {
   OnlineLookups lookups;
-  lookups.currency_answer = [](const CurrencyQuery& q) -> std::optional<CurrencyResult> {
-    CurrencyResult r;
-    r.from = &currency_info(q.from);
-    r.to = &currency_info("KRW");
-    r.amount = q.amount;
-    r.converted = q.amount * 1350;
-    r.unit_rate = 1350;
-    return r;
-  };
+  lookups.currency_answer = test::answer_at_1350_won;
   Bar bar(std::move(lookups));
   bar.controller.query_text = "100달러";
   ASSERT_TRUE(bar.frames_until([&] {
