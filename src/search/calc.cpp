@@ -43,7 +43,7 @@ struct CalcParser {
   // again as a sum; without this, every nested "%-(" doubles the work.
   // parse_unary depends only on the position and the depth, so each pair is
   // parsed once: its outcomes by position, then depth.
-  std::vector<std::vector<UnaryOutcome>> unary_seen;
+  std::vector<std::vector<UnaryOutcome>> unary_seen{};
 
   bool at_end() const { return pos >= text.size(); }
   char peek() const { return text[pos]; }
