@@ -2,8 +2,9 @@
 // one: 1,200,000 entries by default, realistic Windows paths, a share of
 // Hangul names and a few hundred applications. Prints machine-readable
 // figures; never fails on them: the ranking of each query at 2 threads and
-// at the default count, then the whole road of a keystroke through the
-// search worker (query sent, rows published), then the index's size.
+// at the default count, and of a pasted query of 10,000 tokens against its
+// one token, then the whole road of a keystroke through the search worker
+// (query sent, rows published), then the index's size.
 //
 //   search_bench [--entries N] [--runs N]
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/threads.h"
@@ -168,21 +170,36 @@ int main(int argc, char** argv) {
   }
 
   Config config;
+  // Milliseconds to rank and limit one query, each run.
+  auto ranking_times = [&](std::string_view q, std::size_t threads) {
+    std::vector<double> ms;
+    for (int r = 0; r < runs + 1; ++r) {
+      auto t0 = Clock::now();
+      std::vector<EntryRef> hits = limit_hits(rank_index(q, chunks, config, threads), chunks, config);
+      double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      if (r > 0) ms.push_back(took);  // the first run warms the caches
+    }
+    return ms;
+  };
   const char* const queries[] = {"a", "report", "annual report", "ㅂㄱ", "zzqx", "notepad"};
   std::vector<std::size_t> thread_counts = {2};
   if (search_worker_count() != 2) thread_counts.push_back(search_worker_count());
   for (const char* q : queries) {
     for (std::size_t threads : thread_counts) {
-      std::vector<double> ms;
-      for (int r = 0; r < runs + 1; ++r) {
-        auto t0 = Clock::now();
-        std::vector<EntryRef> hits = limit_hits(rank_index(q, chunks, config, threads), chunks, config);
-        double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-        if (r > 0) ms.push_back(took);  // the first run warms the caches
-      }
+      std::vector<double> ms = ranking_times(q, threads);
       std::printf("query=%s threads=%zu median_ms=%.2f p95_ms=%.2f\n", q, threads, percentile(ms, 0.5),
                   percentile(ms, 0.95));
     }
+  }
+  // A pasted wall of one word against the word typed once.
+  std::string pasted;
+  for (int i = 0; i < 10000; ++i) pasted += "e ";
+  pasted.pop_back();  // trimmed, as the worker hands it on
+  for (std::size_t threads : thread_counts) {
+    const double once = percentile(ranking_times("e", threads), 0.5);
+    const double wall = percentile(ranking_times(pasted, threads), 0.5);
+    std::printf("pasted tokens=10000 threads=%zu median_ms=%.2f one_token_median_ms=%.2f ratio=%.2f\n", threads, wall,
+                once, wall / once);
   }
   for (const char* q : queries) {
     std::vector<double> ms = worker_times(chunks, q, runs);

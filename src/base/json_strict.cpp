@@ -11,6 +11,10 @@ std::optional<Json> parse_json_strict(std::string_view text) {
       static_cast<unsigned char>(text[2]) == 0xBF) {
     return std::nullopt;
   }
+  // nlohmann's lexer takes a NUL byte for the end of the input, so "{}" NUL
+  // "x" would pass; outside a string a NUL is damage, and inside one it is a
+  // raw control character, which JSON refuses as well.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   // nlohmann keeps the last of duplicate keys; track the keys of each open object.
   std::vector<std::set<std::string>> open_objects;
   bool duplicate = false;

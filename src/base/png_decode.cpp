@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace virtak {
 namespace {
@@ -51,6 +52,30 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> declared_size(std::string
   return std::pair{read_be32(b + 16), read_be32(b + 20)};
 }
 
+// The file without its empty image data chunks, or none when it has none.
+// They carry nothing, and the decoder would copy an empty first one into a
+// buffer it has not made yet (memcpy to null). The walk stops at the first
+// chunk that runs past the end; the decoder refuses what follows.
+std::optional<std::string> without_empty_data_chunks(std::string_view bytes) {
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::string out;
+  std::size_t kept_from = 0;
+  for (std::size_t at = sizeof kSignature; at + 12 <= bytes.size();) {
+    const std::uint32_t length = read_be32(b + at);
+    if (length > bytes.size() - at - 12) break;
+    const std::string_view type = bytes.substr(at + 4, 4);
+    if (type == "IEND") break;
+    if (length == 0 && type == "IDAT") {
+      out.append(bytes.substr(kept_from, at - kept_from));
+      kept_from = at + 12;
+    }
+    at += 12 + length;
+  }
+  if (kept_from == 0) return std::nullopt;
+  out.append(bytes.substr(kept_from));
+  return out;
+}
+
 struct StbFree {
   void operator()(stbi_uc* p) const { stbi_image_free(p); }
 };
@@ -88,11 +113,14 @@ std::optional<RgbaImage> decode_png_rgba(std::string_view bytes) {
   if (!size || std::uint64_t{size->first} * size->second * 4 > kMaxPngRgbaBytes) return std::nullopt;
   if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return std::nullopt;
 
+  const std::optional<std::string> cleaned = without_empty_data_chunks(bytes);
+  const std::string_view input = cleaned ? std::string_view(*cleaned) : bytes;
+
   int width = 0, height = 0, channels = 0;
   // Asking for the file's own channels keeps grey and RGB lines apart for the
   // conversions below.
   std::unique_ptr<stbi_uc, StbFree> decoded(stbi_load_from_memory(
-      reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &width, &height, &channels, 0));
+      reinterpret_cast<const stbi_uc*>(input.data()), static_cast<int>(input.size()), &width, &height, &channels, 0));
   if (!decoded || width <= 0 || height <= 0) return std::nullopt;
   if (static_cast<std::uint32_t>(width) != size->first || static_cast<std::uint32_t>(height) != size->second) {
     return std::nullopt;

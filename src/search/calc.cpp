@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <system_error>
+#include <vector>
 
 #include "base/number_format.h"
 #include "base/unicode.h"
@@ -26,10 +27,23 @@ constexpr std::string_view kDivide = "\xC3\xB7";
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// What parse_unary gave at one depth: its value (none on failure) and where
+// it stopped.
+struct UnaryOutcome {
+  int depth = 0;
+  std::optional<double> value;
+  std::size_t end = 0;
+};
+
 struct CalcParser {
   std::string_view text;
   std::size_t pos = 0;
   int depth = 0;
+  // A "%" whose right operand fails backs up and the same text is parsed
+  // again as a sum; without this, every nested "%-(" doubles the work.
+  // parse_unary depends only on the position and the depth, so each pair is
+  // parsed once: its outcomes by position, then depth.
+  std::vector<std::vector<UnaryOutcome>> unary_seen{};
 
   bool at_end() const { return pos >= text.size(); }
   char peek() const { return text[pos]; }
@@ -141,7 +155,9 @@ std::optional<double> parse_primary(CalcParser& p) {
   return std::nullopt;  // no implicit multiplication either: "2pi" ends up here
 }
 
-std::optional<double> parse_unary(CalcParser& p) {
+std::optional<double> parse_unary(CalcParser& p);
+
+std::optional<double> parse_unary_once(CalcParser& p) {
   if (p.depth >= kMaxDepth) return std::nullopt;
   struct DepthGuard {
     CalcParser& p;
@@ -175,6 +191,20 @@ std::optional<double> parse_unary(CalcParser& p) {
   const auto r = parse_unary(p);  // right-associative
   if (!r) return std::nullopt;
   return std::pow(*v, *r);
+}
+
+std::optional<double> parse_unary(CalcParser& p) {
+  if (p.unary_seen.empty()) p.unary_seen.resize(p.text.size() + 1);
+  const std::size_t start = p.pos;
+  for (const UnaryOutcome& seen : p.unary_seen[start]) {
+    if (seen.depth == p.depth) {
+      p.pos = seen.end;
+      return seen.value;
+    }
+  }
+  const std::optional<double> v = parse_unary_once(p);
+  p.unary_seen[start].push_back({p.depth, v, p.pos});
+  return v;
 }
 
 std::optional<double> parse_term(CalcParser& p) {

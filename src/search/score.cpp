@@ -1,6 +1,7 @@
 #include "search/score.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -144,7 +145,12 @@ CategorySwitches category_switches(const Categories& categories) {
 
 QueryPlan::QueryPlan(std::string_view query)
     : q_lower_(to_lower(query)), initials_mode_(has_compatibility_consonant(query)) {
-  tokens_ = split_white_space(q_lower_);
+  // Every token is only tested for occurring in the name, so a repeat
+  // changes no score; a pasted wall of one word would multiply the work.
+  std::unordered_set<std::string_view> seen;
+  for (std::string_view t : split_white_space(q_lower_)) {
+    if (seen.insert(t).second) tokens_.push_back(t);
+  }
   one_word_ = tokens_.size() == 1 && tokens_[0].size() == q_lower_.size();
   for (std::string_view t : tokens_) {
     if (t.size() > longest_token_.size()) longest_token_ = t;

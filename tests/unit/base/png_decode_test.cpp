@@ -111,6 +111,30 @@ TEST(PngDecode, AnimatedShowsItsFirstFrame) {
   EXPECT_EQ(image->pixels, (Bytes{9, 8, 7, 255}));
 }
 
+// Image data may be split over several chunks, empty ones included; the
+// decoder copied an empty first one into a buffer it had not made yet.
+TEST(PngDecode, EmptyDataChunksAreNothing) {
+  const PngPicture still = picture(1, 1, 2, 8, {{9, 8, 7}});
+  const test::PngChunks empty_data = {{"IDAT", ""}};
+  const test::PngChunks two_empty = {{"IDAT", ""}, {"IDAT", ""}};
+  const struct {
+    const char* name;
+    test::PngChunks before, after;
+  } cases[] = {
+      {"empty chunk first", empty_data, {}},
+      {"two empty chunks first", two_empty, {}},
+      {"empty chunk last", {}, empty_data},
+      {"empty chunks around", empty_data, two_empty},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<RgbaImage> image =
+        decode_png_rgba(test::png_file(still, test::png_scanlines(still), c.after, c.before));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixels, (Bytes{9, 8, 7, 255}));
+  }
+}
+
 TEST(PngDecode, RefusesWhatIsNotAWholePng) {
   const std::string good = test::solid_png(3, 2, 10, 20, 30);
   ASSERT_TRUE(decode_png_rgba(good).has_value());

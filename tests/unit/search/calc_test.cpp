@@ -193,6 +193,20 @@ TEST(Calculate, NestingDepth) {
   EXPECT_FALSE(evaluate_expression(std::string(200000, '-') + "1").has_value());
 }
 
+// A "%" whose right operand fails backs up and the rest is parsed again as a
+// sum; nested, that used to double the work with every level (hours at 160
+// bytes). Each refuses, since the rest fails both ways; the test finishing is
+// the check.
+TEST(Calculate, NestedFailedRemaindersEndQuickly) {
+  for (const char* unit : {"%-(1", "%+(1", "%--(1"}) {
+    for (const std::size_t repeats : {40u, 1000u}) {
+      std::string q = "1";
+      for (std::size_t i = 0; i < repeats; ++i) q += unit;
+      EXPECT_FALSE(evaluate_expression(q).has_value()) << unit << " x" << repeats;
+    }
+  }
+}
+
 TEST(CalcValueText, Table) {
   const struct {
     double v;

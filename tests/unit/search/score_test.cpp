@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/hangul.h"
+#include "base/unicode.h"
 #include "core/config.h"
 #include "search/fuzzy.h"
 #include "search/index.h"
@@ -187,6 +189,39 @@ TEST(ScoreEntry, Rules) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(score_query(one_entry(c.entry), 0, c.query), c.expected) << c.entry.name << " / " << c.query;
+  }
+}
+
+// Each token is only tested for occurring in the name, so a repeated one
+// counts once: the search scores as the rule does with every repeat, and
+// keeps each token once.
+TEST(ScoreEntry, RepeatedTokensCountOnce) {
+  std::string pasted;
+  for (int i = 0; i < 10000; ++i) pasted += "e ";
+  pasted.pop_back();
+  const struct {
+    Entry entry;
+    std::string query;
+    Score expected;
+    std::size_t tokens;
+  } cases[] = {
+      {{"report.pdf", category::kPdf, nullptr}, "pdf report pdf", 100 - 2, 2},
+      {{"report.pdf", category::kPdf, nullptr}, "report report", 100 - 2, 1},  // one "report" in the name is enough
+      {{"report.pdf", category::kPdf, nullptr}, "REPORT report", 100 - 2, 1},  // the same once lower-cased
+      {{"annual_report_2023.xlsx", category::kSpreadsheets, nullptr}, "annual budget annual", std::nullopt, 2},
+      {{"e.txt", category::kOther, nullptr}, pasted, 100 - 1, 1},
+      {{"notepad", category::kApps, nullptr}, "notepad notepad", std::nullopt, 1},  // one fuzzy pattern
+      {{"카카오톡", category::kApps, nullptr}, "ㅋ ㅋ", std::nullopt, 1},           // initials take the whole query
+  };
+  FuzzyMatcher m;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query.substr(0, 40));
+    const ChunkPtr chunk = one_entry(c.entry);
+    const std::string q_lower = to_lower(c.query);
+    EXPECT_EQ(score_entry(*chunk, 0, q_lower, split_white_space(q_lower), has_compatibility_consonant(c.query), m),
+              c.expected);
+    EXPECT_EQ(score_query(chunk, 0, c.query), c.expected);
+    EXPECT_EQ(QueryPlan(c.query).tokens().size(), c.tokens);
   }
 }
 

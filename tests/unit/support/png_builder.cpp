@@ -101,8 +101,8 @@ std::string png_scanlines(const PngPicture& p) {
   return out;
 }
 
-std::string png_file(const PngPicture& h, std::string_view scanlines,
-                     const std::vector<std::pair<std::string, std::string>>& after_data) {
+std::string png_file(const PngPicture& h, std::string_view scanlines, const PngChunks& after_data,
+                     const PngChunks& before_data) {
   std::string ihdr;
   put_be32(ihdr, h.width);
   put_be32(ihdr, h.height);
@@ -111,6 +111,7 @@ std::string png_file(const PngPicture& h, std::string_view scanlines,
   out += chunk("IHDR", ihdr);
   if (!h.palette.empty()) out += chunk("PLTE", h.palette);
   if (!h.transparency.empty()) out += chunk("tRNS", h.transparency);
+  for (const auto& [type, data] : before_data) out += chunk(type, data);
   out += chunk("IDAT", zlib_stored(scanlines));
   for (const auto& [type, data] : after_data) out += chunk(type, data);
   out += chunk("IEND", "");

@@ -24,9 +24,11 @@ struct PngPicture {
 // interlaced), before compression.
 std::string png_scanlines(const PngPicture& picture);
 
-// A whole file from its header fields and filtered image data.
-std::string png_file(const PngPicture& header, std::string_view scanlines,
-                     const std::vector<std::pair<std::string, std::string>>& after_data = {});
+// A whole file from its header fields and filtered image data, with further
+// chunks (type, data) right after and right before the image data chunk.
+using PngChunks = std::vector<std::pair<std::string, std::string>>;
+std::string png_file(const PngPicture& header, std::string_view scanlines, const PngChunks& after_data = {},
+                     const PngChunks& before_data = {});
 inline std::string png_file(const PngPicture& picture) { return png_file(picture, png_scanlines(picture)); }
 
 // An opaque 8-bit RGB picture of one colour.
