@@ -16,6 +16,8 @@ packages=(
   wine64 libgnutls30 xvfb xdotool imagemagick xclip x11-utils
   fonts-nanum fonts-dejavu-core
   nlohmann-json3-dev libgtest-dev googletest libstb-dev
+  # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
   unicode-data libicu-dev xz-utils ca-certificates
   # The Windows tests' private network with fake HTTPS services.
   openssl iproute2 util-linux

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything from nothing and runs every test: the native unit tests
 # (once with AddressSanitizer and UndefinedBehaviorSanitizer, once with
-# ThreadSanitizer), then the Windows build's unit and end-to-end tests under
-# Wine in a virtual display, cut off from the network in a private namespace
-# where fake services stand in at the program's own https addresses (as root).
+# ThreadSanitizer), a few seconds of each fuzz target, then the Windows
+# build's unit and end-to-end tests under Wine in a virtual display, cut off
+# from the network in a private namespace where fake services stand in at the
+# program's own https addresses (as root).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -38,6 +39,7 @@ step "native build (TSan)" build build/tsan -DVIRTAK_SANITIZE=thread
 if [ "${results[-1]}" = "PASS  native build (TSan)" ]; then
   step "native tests (TSan)" ctest --test-dir build/tsan --output-on-failure --timeout 600
 fi
+step "fuzz targets (5 s each)" scripts/fuzz.sh 5
 # Figures only: the benchmark never fails on them.
 step "benchmark (native release)" bash -c "cmake -S '$root' -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVIRTAK_SANITIZE= >/dev/null && cmake --build build/release --parallel $jobs --target search_bench \
