@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "base/encoding.h"
+#include "base/json_answer.h"
 #include "base/time_text.h"
 #include "base/unicode.h"
 #include "endpoints.h"
@@ -138,8 +139,8 @@ std::string portal_url(std::string_view endpoint_address, std::string_view key_t
 
 PortalAnswer portal_answer(std::uint32_t status, std::string_view body) {
   if (status == 404) return portal::NotFound{};
-  const json doc = json::parse(body, nullptr, false);
-  if (!doc.is_discarded()) return json_answer(doc);
+  const std::optional<json> doc = parse_json_answer(body);
+  if (doc) return json_answer(*doc);
   return xml_answer(status, body);
 }
 
