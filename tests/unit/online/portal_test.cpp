@@ -110,15 +110,13 @@ TEST(PortalAnswer, GatewayErrorsReadAlikeInBothForms) {
       {"12", "NO_OPENAPI_SERVICE_ERROR", "not found"},
       {"99", "NO_OPENAPI_SERVICE_ERROR", "not found"},
       {"04", "HTTP_ERROR", "failed HTTP_ERROR"},
-      {"", "", "failed 응답 오류 (HTTP {})"},
+      {"", "", ""},  // nothing named: the status is shown
   };
   for (std::uint32_t status : {403u, 200u}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(status) + " " + c.code);
-      std::string expected = c.expected;
-      if (const std::size_t at = expected.find("{}"); at != std::string::npos) {
-        expected.replace(at, 2, std::to_string(status));
-      }
+      const std::string expected =
+          c.expected.empty() ? "failed 응답 오류 (HTTP " + std::to_string(status) + ")" : c.expected;
       for (const HttpResult& answer :
            {test::xml_error_answer(c.code, c.name, status), test::json_error_answer(c.code, c.name, status)}) {
         EXPECT_EQ(describe(portal_answer(status, std::get<HttpResponse>(answer).body)), expected);
