@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <variant>
 
+#include "base/json_answer.h"
 #include "base/time_text.h"
 #include "endpoints.h"
 
@@ -32,8 +33,9 @@ std::string rates_time_text(const nlohmann::json& time) {
 }  // namespace
 
 std::optional<RatesTable> parse_rates_answer(std::string_view body) {
-  const nlohmann::json answer = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (!answer.is_object()) return std::nullopt;
+  const std::optional<nlohmann::json> parsed = parse_json_answer(body);
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const nlohmann::json& answer = *parsed;
   const auto rates = answer.find("rates");
   if (rates == answer.end() || !rates->is_object()) return std::nullopt;
   RatesTable table;

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/json_answer.h"
 #include "base/overloaded.h"
 #include "base/time_text.h"
 #include "base/unicode.h"
@@ -100,11 +101,8 @@ RelayResult relay_post_json(const KakaoIo& io, std::string_view path, const Json
   HttpResult result = io.http("POST", *io.relay_base + std::string(path), {{"Content-Type", "application/json"}}, text);
   if (const std::string* error = std::get_if<std::string>(&result)) return relay_error(*error);
   const HttpResponse& response = std::get<HttpResponse>(result);
-  Json answer = Json::parse(response.body, nullptr, /*allow_exceptions=*/false);
-  if (response.status == 200) {
-    if (answer.is_discarded()) answer = nullptr;
-    return RelayResult(std::in_place_index<0>, std::move(answer));
-  }
+  Json answer = parse_json_answer(response.body).value_or(nullptr);
+  if (response.status == 200) return RelayResult(std::in_place_index<0>, std::move(answer));
   std::string detail;
   if (answer.is_object()) {
     // The description, when present at all, wins even if it is not a text.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/encoding.h"
+#include "base/json_answer.h"
 #include "base/threads.h"
 #include "base/unicode.h"
 #include "endpoints.h"
@@ -114,8 +115,9 @@ ProfileFacts read_profile(const HttpResult& answer) {
   ProfileFacts facts;
   const HttpResponse* response = std::get_if<HttpResponse>(&answer);
   if (!response || response->status != 200) return facts;
-  const Json profile = Json::parse(response->body, nullptr, false);
-  if (profile.is_discarded()) return facts;
+  const std::optional<Json> parsed = parse_json_answer(response->body);
+  if (!parsed) return facts;
+  const Json& profile = *parsed;
   if (const Json* id = member_path(profile, {"id"})) read_i64(*id, facts.user_id);
   // The nickname under kakao_account decides even when it is not a text;
   // the older properties count only when that member is absent.

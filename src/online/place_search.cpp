@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/encoding.h"
+#include "base/json_answer.h"
 #include "base/json_strict.h"
 #include "core/shell_open.h"
 #include "endpoints.h"
@@ -60,10 +61,10 @@ std::string place_search_path(std::string_view place_text) {
 }
 
 std::optional<PlaceList> parse_place_documents(std::string_view body, std::string_view place_text) {
-  Json answer = Json::parse(body.begin(), body.end(), nullptr, /*allow_exceptions=*/false);
-  if (!answer.is_object()) return std::nullopt;
-  auto documents = answer.find("documents");
-  if (documents == answer.end() || !documents->is_array()) return std::nullopt;
+  const std::optional<Json> answer = parse_json_answer(body);
+  if (!answer || !answer->is_object()) return std::nullopt;
+  auto documents = answer->find("documents");
+  if (documents == answer->end() || !documents->is_array()) return std::nullopt;
   PlaceList places;
   for (const Json& doc : *documents) {
     if (!doc.is_object()) continue;

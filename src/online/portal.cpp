@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "base/encoding.h"
+#include "base/json_answer.h"
 #include "base/time_text.h"
 #include "base/unicode.h"
 #include "endpoints.h"
@@ -27,18 +28,23 @@ const json* member_at(const json& root, std::initializer_list<std::string_view> 
   return at;
 }
 
-PortalAnswer json_answer(const json& doc) {
-  if (const json* code = member_at(doc, {"response", "header", "resultCode"})) {
+PortalAnswer response_error(std::uint32_t status) {
+  return portal::Failed{"응답 오류 (HTTP " + std::to_string(status) + ")"};
+}
+
+// The portal's own answer, under its "response" member.
+PortalAnswer json_answer(const json& response) {
+  if (const json* code = member_at(response, {"header", "resultCode"})) {
     const std::string text = code->is_string() ? code->get_ref<const std::string&>()
                                                : code->dump(-1, ' ', false, json::error_handler_t::replace);
     if (!text.empty() && text != "00") {
-      const json* msg = member_at(doc, {"response", "header", "resultMsg"});
+      const json* msg = member_at(response, {"header", "resultMsg"});
       const std::string message = msg && msg->is_string() ? msg->get_ref<const std::string&>() : std::string();
       return portal::Failed{"공공데이터포털 오류 " + text + " " + message};
     }
   }
   PortalItems items;
-  if (const json* item = member_at(doc, {"response", "body", "items", "item"})) {
+  if (const json* item = member_at(response, {"body", "items", "item"})) {
     if (item->is_array()) {
       items.assign(item->begin(), item->end());
     } else if (item->is_object()) {
@@ -59,20 +65,37 @@ std::string_view reason_text(const std::optional<std::string>& code) {
   return {};
 }
 
-// The portal's error form is XML, whatever resultType asked for.
-PortalAnswer xml_answer(std::uint32_t status, std::string_view body) {
-  std::optional<std::string> msg = xml_tag_text(body, "returnAuthMsg");
-  if (!msg) msg = xml_tag_text(body, "errMsg");
-  const std::string message = msg.value_or(std::string());
-  const std::optional<std::string> code = xml_tag_text(body, "returnReasonCode");
-  if (code == "12" || message.find("NO_OPENAPI_SERVICE") != std::string::npos ||
+// The gateway in front of the portal answers key and quota errors itself.
+struct GatewayError {
+  std::string name;  // the error's code name, or the gateway's own message
+  std::optional<std::string> code;
+};
+
+// Whichever form it came in, one error maps to one answer.
+PortalAnswer gateway_answer(std::uint32_t status, std::string_view body, const GatewayError& error) {
+  if (error.code == "12" || error.name.find("NO_OPENAPI_SERVICE") != std::string::npos ||
       body.find("API not found") != std::string_view::npos ||
       (body.find("Unexpected errors") != std::string_view::npos && status >= 500)) {
     return portal::NotFound{};
   }
-  if (std::string_view known = reason_text(code); !known.empty()) return portal::Failed{std::string(known)};
-  if (!message.empty()) return portal::Failed{message};
-  return portal::Failed{"응답 오류 (HTTP " + std::to_string(status) + ")"};
+  if (std::string_view known = reason_text(error.code); !known.empty()) return portal::Failed{std::string(known)};
+  if (!error.name.empty()) return portal::Failed{error.name};
+  return response_error(status);
+}
+
+// The XML form: errMsg only says "SERVICE ERROR"; returnAuthMsg names the error.
+GatewayError xml_gateway_error(std::string_view body) {
+  std::optional<std::string> name = xml_tag_text(body, "returnAuthMsg");
+  if (!name) name = xml_tag_text(body, "errMsg");
+  return {name.value_or(std::string()), xml_tag_text(body, "returnReasonCode")};
+}
+
+// The JSON form, sent when JSON was asked for, swaps the two: errMsg names
+// the error and returnAuthMsg describes it in Korean.
+GatewayError json_gateway_error(const json& header) {
+  GatewayError error{json_field_text(header, header.contains("errMsg") ? "errMsg" : "returnAuthMsg"), std::nullopt};
+  if (header.contains("returnReasonCode")) error.code = json_field_text(header, "returnReasonCode");
+  return error;
 }
 
 struct Request {
@@ -138,9 +161,16 @@ std::string portal_url(std::string_view endpoint_address, std::string_view key_t
 
 PortalAnswer portal_answer(std::uint32_t status, std::string_view body) {
   if (status == 404) return portal::NotFound{};
-  const json doc = json::parse(body, nullptr, false);
-  if (!doc.is_discarded()) return json_answer(doc);
-  return xml_answer(status, body);
+  const std::optional<json> doc = parse_json_answer(body);
+  if (!doc) return gateway_answer(status, body, xml_gateway_error(body));
+  if (const json* response = member_at(*doc, {"response"}); response && response->is_object()) {
+    return json_answer(*response);
+  }
+  if (const json* header = member_at(*doc, {"OpenAPI_ServiceResponse", "cmmMsgHeader"})) {
+    return gateway_answer(status, body, json_gateway_error(*header));
+  }
+  // JSON that is neither form answers nothing; it is no empty list.
+  return response_error(status);
 }
 
 PortalAnswer portal_get(const PortalIo& io, const std::string& url, std::string_view logged_url) {

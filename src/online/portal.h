@@ -81,7 +81,8 @@ std::string portal_url(std::string_view endpoint_address, std::string_view key_t
 
 // One GET of `url`, logged as `logged_url`, its answer mapped.
 PortalAnswer portal_get(const PortalIo& io, const std::string& url, std::string_view logged_url);
-// How a response maps: the body as JSON items or the portal's XML error.
+// How a response maps: the portal's JSON items, or the gateway's error in
+// its XML or JSON form.
 PortalAnswer portal_answer(std::uint32_t status, std::string_view body);
 
 // One request to index endpoint 0 to 2. Leaves the memo and the last error

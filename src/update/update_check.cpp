@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "base/json_answer.h"
 #include "base/json_strict.h"
 #include "base/time_text.h"
 #include "endpoints.h"
@@ -42,8 +43,9 @@ UpdateCheckResult check_for_update(bool force, const UpdateCheckIo& io) {
   HttpResult answer = io.fetch(std::string(endpoints::kUpdateServiceBase) + "/v1/update");
   const HttpResponse* response = std::get_if<HttpResponse>(&answer);
   if (response == nullptr) return std::string(kCheckOfflineMessage);
-  Json body = Json::parse(response->body, nullptr, /*allow_exceptions=*/false);
-  if (body.is_discarded()) return check_http_message(response->status);
+  const std::optional<Json> parsed = parse_json_answer(response->body);
+  if (!parsed) return check_http_message(response->status);
+  const Json& body = *parsed;
 
   std::int64_t now = io.now();
   info.checked = now > 0 ? static_cast<std::uint64_t>(now) : 0;

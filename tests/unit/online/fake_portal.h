@@ -56,10 +56,19 @@ inline HttpResult items_answer(const nlohmann::json& items) {
 }
 inline HttpResult no_items_answer() { return items_answer(nlohmann::json::array()); }
 inline HttpResult not_found_answer() { return HttpResponse{404, "<html>Not Found</html>"}; }
-inline HttpResult xml_error_answer(std::string_view code, std::string_view msg = "SERVICE ERROR") {
-  return HttpResponse{200, "<OpenAPI_ServiceResponse><cmmMsgHeader><errMsg>SERVICE ERROR</errMsg><returnAuthMsg>" +
-                               std::string(msg) + "</returnAuthMsg><returnReasonCode>" + std::string(code) +
-                               "</returnReasonCode></cmmMsgHeader></OpenAPI_ServiceResponse>"};
+// The gateway's key and quota errors. In XML, errMsg only says SERVICE ERROR
+// and returnAuthMsg names the error; the JSON form swaps the two.
+inline HttpResult xml_error_answer(std::string_view code, std::string_view name = "SERVICE ERROR",
+                                   std::uint32_t status = 200) {
+  return HttpResponse{status, "<OpenAPI_ServiceResponse><cmmMsgHeader><errMsg>SERVICE ERROR</errMsg><returnAuthMsg>" +
+                                  std::string(name) + "</returnAuthMsg><returnReasonCode>" + std::string(code) +
+                                  "</returnReasonCode></cmmMsgHeader></OpenAPI_ServiceResponse>"};
+}
+inline HttpResult json_error_answer(std::string_view code, std::string_view name, std::uint32_t status = 200) {
+  const nlohmann::json doc = {
+      {"OpenAPI_ServiceResponse",
+       {{"cmmMsgHeader", {{"errMsg", name}, {"returnAuthMsg", "서비스 오류"}, {"returnReasonCode", code}}}}}};
+  return HttpResponse{status, doc.dump()};
 }
 
 struct LogLine {

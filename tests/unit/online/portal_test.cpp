@@ -42,7 +42,25 @@ TEST(PortalAnswer, MapsEveryForm) {
       {200, R"({"response":{"header":{"resultCode":"00"},"body":{"items":""}}})", "items 0"},
       {200, R"({"response":{"header":{"resultCode":"00"},"body":{"items":{"item":"x"}}}})", "items 0"},
       {200, R"({"response":{"header":{"resultCode":"00"}}})", "items 0"},
-      {200, "[1,2]", "items 0"},
+      // JSON that is neither the portal's answer nor the gateway's error.
+      {200, "[1,2]", "failed 응답 오류 (HTTP 200)"},
+      {403, "{}", "failed 응답 오류 (HTTP 403)"},
+      {200, R"({"response":"x"})", "failed 응답 오류 (HTTP 200)"},
+      {200, R"({"header":{"resultCode":"00"},"body":{"items":{"item":[{}]}}})", "failed 응답 오류 (HTTP 200)"},
+      // The gateway's errors in JSON, as sent.
+      {403,
+       R"({"OpenAPI_ServiceResponse":{"cmmMsgHeader":{"errMsg":"SERVICE_KEY_IS_NOT_REGISTERED_ERROR",
+           "returnAuthMsg":"등록되지 않은 서비스키","returnReasonCode":"30"}}})",
+       "failed 인증키가 아직 등록되지 않았습니다 (발급 직후라면 1~2시간 뒤 다시 시도)"},
+      {200,
+       R"({"OpenAPI_ServiceResponse":{"cmmMsgHeader":{"errMsg":"LIMITED_NUMBER_OF_SERVICE_REQUESTS_EXCEEDS_ERROR",
+           "returnReasonCode":"22"}}})",
+       "failed 오늘 호출 한도를 넘었습니다"},
+      {403, R"({"OpenAPI_ServiceResponse":{"cmmMsgHeader":{"returnReasonCode":31}}})",
+       "failed 인증키 사용 기간이 끝났습니다"},
+      {200, R"({"OpenAPI_ServiceResponse":{"cmmMsgHeader":{"returnAuthMsg":"잘못된 요청"}}})", "failed 잘못된 요청"},
+      {403, R"({"OpenAPI_ServiceResponse":{"cmmMsgHeader":{}}})", "failed 응답 오류 (HTTP 403)"},
+      {403, R"({"OpenAPI_ServiceResponse":{}})", "failed 응답 오류 (HTTP 403)"},
       {200, R"({"response":{"header":{"resultCode":"99","resultMsg":"LIMITED NUMBER OF SERVICE REQUESTS"}}})",
        "failed 공공데이터포털 오류 99 LIMITED NUMBER OF SERVICE REQUESTS"},
       {200, R"({"response":{"header":{"resultCode":3}}})", "failed 공공데이터포털 오류 3 "},
@@ -73,6 +91,38 @@ TEST(PortalAnswer, MapsEveryForm) {
       {200, "", "failed 응답 오류 (HTTP 200)"},
   };
   for (const Case& c : cases) EXPECT_EQ(describe(portal_answer(c.status, c.body)), c.expected) << c.body;
+}
+
+TEST(PortalAnswer, GatewayErrorsReadAlikeInBothForms) {
+  const std::string not_applied =
+      "failed 이 API에 활용신청이 되어 있지 않습니다 (지수시세정보·주식시세정보 둘 다 신청 필요)";
+  struct Case {
+    const char* code;
+    const char* name;
+    std::string expected;
+  } cases[] = {
+      {"30", "SERVICE_KEY_IS_NOT_REGISTERED_ERROR",
+       "failed 인증키가 아직 등록되지 않았습니다 (발급 직후라면 1~2시간 뒤 다시 시도)"},
+      {"31", "DEADLINE_HAS_EXPIRED_ERROR", "failed 인증키 사용 기간이 끝났습니다"},
+      {"20", "SERVICE_ACCESS_DENIED_ERROR", not_applied},
+      {"32", "UNREGISTERED_IP_ERROR", not_applied},
+      {"22", "LIMITED_NUMBER_OF_SERVICE_REQUESTS_EXCEEDS_ERROR", "failed 오늘 호출 한도를 넘었습니다"},
+      {"12", "NO_OPENAPI_SERVICE_ERROR", "not found"},
+      {"99", "NO_OPENAPI_SERVICE_ERROR", "not found"},
+      {"04", "HTTP_ERROR", "failed HTTP_ERROR"},
+      {"", "", ""},  // nothing named: the status is shown
+  };
+  for (std::uint32_t status : {403u, 200u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(status) + " " + c.code);
+      const std::string expected =
+          c.expected.empty() ? "failed 응답 오류 (HTTP " + std::to_string(status) + ")" : c.expected;
+      for (const HttpResult& answer :
+           {test::xml_error_answer(c.code, c.name, status), test::json_error_answer(c.code, c.name, status)}) {
+        EXPECT_EQ(describe(portal_answer(status, std::get<HttpResponse>(answer).body)), expected);
+      }
+    }
+  }
 }
 
 TEST(PortalGet, NetworkErrorAndLogging) {
@@ -122,6 +172,7 @@ TEST(PortalLog, KeyNeverLoggedInTheClear) {
 }
 
 TEST(StockApiCall, WalksEndpointsAndKeepsMemoAndError) {
+  const std::string kKeyNotRegistered = "인증키가 아직 등록되지 않았습니다 (발급 직후라면 1~2시간 뒤 다시 시도)";
   using test::not_found_answer;
   using test::xml_error_answer;
   const HttpResult items = test::items_answer({{{"itmsNm", "삼성전자"}}});
@@ -154,6 +205,43 @@ TEST(StockApiCall, WalksEndpointsAndKeepsMemoAndError) {
       {"memo only", 1, {items, items, items}, {"S1"}, 1, 1, {}},
       {"memo not found", 1, {items, not_found_answer(), items}, {"S1"}, {}, 1, "API 주소를 찾지 못했습니다"},
       {"network", {}, {std::string("cannot connect"), items, items}, {"S0"}, {}, {}, "네트워크 오류 (cannot connect)"},
+      // The gateway's key errors stop the walk alike in both forms, and the
+      // endpoint is not taken for a working one.
+      {"json key error 403",
+       {},
+       {not_found_answer(), test::json_error_answer("30", "SERVICE_KEY_IS_NOT_REGISTERED_ERROR", 403), items},
+       {"S0", "S1"},
+       {},
+       {},
+       kKeyNotRegistered},
+      {"xml key error 403",
+       {},
+       {not_found_answer(), xml_error_answer("30", "SERVICE_KEY_IS_NOT_REGISTERED_ERROR", 403), items},
+       {"S0", "S1"},
+       {},
+       {},
+       kKeyNotRegistered},
+      {"json quota 200",
+       {},
+       {test::json_error_answer("22", "LIMITED_NUMBER_OF_SERVICE_REQUESTS_EXCEEDS_ERROR"), items, items},
+       {"S0"},
+       {},
+       {},
+       "오늘 호출 한도를 넘었습니다"},
+      {"json key error on the remembered endpoint",
+       2,
+       {items, items, test::json_error_answer("30", "SERVICE_KEY_IS_NOT_REGISTERED_ERROR", 403)},
+       {"S2"},
+       {},
+       2,
+       kKeyNotRegistered},
+      {"json of neither form",
+       {},
+       {HttpResponse{200, R"({"header":{"resultCode":"00"}})"}, items, items},
+       {"S0"},
+       {},
+       {},
+       "응답 오류 (HTTP 200)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
