@@ -2,8 +2,7 @@
 // maps it, and as the answer to every request of a stock and an index
 // look-up. A list of items comes only from an answer in the portal's own
 // JSON form.
-#include <nlohmann/json.hpp>
-
+#include "base/json_answer.h"
 #include "base/unicode.h"
 #include "fuzz_support.h"
 #include "online/portal.h"
@@ -13,8 +12,8 @@ namespace virtak::fuzz {
 namespace {
 
 bool has_response_member(std::string_view body) {
-  const nlohmann::json doc = nlohmann::json::parse(body, nullptr, false);
-  return doc.is_object() && doc.contains("response");
+  const std::optional<nlohmann::json> doc = parse_json_answer(body);
+  return doc && doc->is_object() && doc->contains("response");
 }
 
 }  // namespace
