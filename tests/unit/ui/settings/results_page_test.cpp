@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "endpoints.h"
@@ -86,16 +90,21 @@ TEST(ResultsPage, KeyLabels) {
 }
 
 TEST(ResultsPage, LineUnderTheApiCard) {
-  std::optional<ResultLine> line = connect_result_line(connect_state::Connected{"라이언"});
+  std::optional<ResultLine> line = connect_result_line(connect_state::Connected{"라이언"}, false);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->text, "라이언 님의 카카오 계정을 연결했습니다.");
   EXPECT_EQ(line->colour, (Rgba8{52, 199, 89, 255}));
-  line = connect_result_line(connect_state::Failed{"취소했습니다."});
+  line = connect_result_line(connect_state::Failed{"취소했습니다."}, false);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->text, "카카오 연결 실패: 취소했습니다.");
   EXPECT_EQ(line->colour, (Rgba8{255, 69, 58, 255}));
-  EXPECT_FALSE(connect_result_line(connect_state::Idle{}));
-  EXPECT_FALSE(connect_result_line(connect_state::Running{}));
+  EXPECT_FALSE(connect_result_line(connect_state::Idle{}, false));
+  EXPECT_FALSE(connect_result_line(connect_state::Running{}, false));
+  // An account file that stayed after "연결 해제" says so, in red.
+  line = connect_result_line(connect_state::Idle{}, true);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text, "계정 파일을 지우지 못했습니다. 잠시 후 다시 시도해 주세요.");
+  EXPECT_EQ(line->colour, (Rgba8{255, 69, 58, 255}));
 }
 
 TEST(ResultsPage, CategoryRowsCoverEverySwitchOnceAndSelectAllSetsThemAll) {
@@ -126,7 +135,7 @@ class DisconnectTest : public ::testing::Test {
 TEST_F(DisconnectTest, TheFileGoesAtOnceAndTheTokenIsHandedOn) {
   files.put_account(account(kNow + 3600));
   status.set(connect_state::Connected{"라이언"});
-  disconnect_account(store, status, later);
+  EXPECT_TRUE(disconnect_account(store, status, later));
   EXPECT_EQ(files.raw(), std::nullopt);
   EXPECT_EQ(store.load(), std::nullopt);
   EXPECT_EQ(status.get(), ConnectStatus(connect_state::Idle{}));
@@ -145,6 +154,21 @@ TEST_F(DisconnectTest, WithoutATokenOrAnAccountNothingIsSent) {
 
   disconnect_account(store, status, later);
   EXPECT_TRUE(unlinks.empty());
+}
+
+TEST_F(DisconnectTest, AFileThatStaysKeepsTheAccountAndSendsNoUnlink) {
+  // Held open without delete sharing; the other process holding the lock.
+  for (bool* knob : {&files.fail_remove, &files.refuse_lock}) {
+    files.put_account(account(kNow + 3600));
+    ASSERT_TRUE(store.load());
+    status.set(connect_state::Connected{"라이언"});
+    *knob = true;
+    EXPECT_FALSE(disconnect_account(store, status, later));
+    *knob = false;
+    EXPECT_EQ(files.stored(), account(kNow + 3600));
+    EXPECT_EQ(store.load(), account(kNow + 3600));
+    EXPECT_TRUE(unlinks.empty());
+  }
 }
 
 TEST(ResultsPage, UnlinkRequestCarriesTheCopiedToken) {
