@@ -80,8 +80,10 @@ void set_all_categories(Categories& categories, bool on) {
 }
 
 void start_connection(const ConnectStatusPtr& status, ConnectIo io, WorkerTracker& workers) {
-  if (!status->begin()) return;
-  spawn_tracked(workers, [status, io = std::move(io)] { kakao_connect_worker(status, io); });
+  const std::optional<std::uint64_t> attempt = status->begin();
+  if (!attempt) return;
+  spawn_tracked(workers,
+                [status, attempt = *attempt, io = std::move(io)] { kakao_connect_worker(status, attempt, io); });
 }
 
 bool disconnect_account(AccountStore& store, SharedConnectStatus& status,

@@ -210,5 +210,70 @@ TEST(ResultsPage, ConnectionRunsOnACountedWorkerAndOnlyOnceAtATime) {
   EXPECT_EQ(status->get(), ConnectStatus(connect_state::Running{}));
 }
 
+// The callback port as the system hands it out: while one listener holds it,
+// opening another fails. Shared with the workers, which may outlive a failed
+// test.
+struct FakePort {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  int listeners = 0;  // opened so far
+  int browsers = 0;
+
+  static ConnectIo io(const std::shared_ptr<FakePort>& port) {
+    ConnectIo io;
+    io.settings = {"abcdef0123456789abcdef0123456789", "https://relay.example", "https://auth.example",
+                   "https://user.example"};
+    io.random_bytes = [](std::size_t n) { return std::optional<std::string>(std::string(n, 'r')); };
+    io.open_browser = [port](const std::string&) {
+      std::lock_guard lock(port->mutex);
+      ++port->browsers;
+    };
+    io.open_listener = [port](LoopbackAddress at, std::uint16_t) -> ListenerOpening {
+      std::lock_guard lock(port->mutex);
+      if (at == LoopbackAddress::V6) return ListenFailure::Unavailable;
+      if (port->held) return ListenFailure::Refused;
+      port->held = true;
+      ++port->listeners;
+      port->changed.notify_all();
+      return CallbackListener{[] { return std::optional<CallbackConnection>(); },
+                              [port] {
+                                std::lock_guard lock(port->mutex);
+                                port->held = false;
+                                port->changed.notify_all();
+                              }};
+    };
+    io.unix_now = [] { return kNow; };
+    io.sleep = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+    return io;
+  }
+
+  bool wait_listeners(int n) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return listeners >= n; });
+  }
+};
+
+TEST(ResultsPage, CancelThenConnectAtOnceGetsThePortTheOldAttemptFrees) {
+  WorkerTracker workers;
+  auto port = std::make_shared<FakePort>();
+  ConnectStatusPtr status = make_connect_status();
+  start_connection(status, FakePort::io(port), workers);
+  ASSERT_TRUE(port->wait_listeners(1));
+
+  // A quick double click on "취소": the connect button sits where it was.
+  reset_connect_status(status);
+  start_connection(status, FakePort::io(port), workers);
+  EXPECT_TRUE(port->wait_listeners(2)) << "the new attempt never listened";
+  EXPECT_EQ(status->get(), ConnectStatus(connect_state::Running{}));
+
+  reset_connect_status(status);
+  EXPECT_TRUE(workers.wait_idle(std::chrono::seconds(20)));
+  EXPECT_EQ(status->get(), ConnectStatus(connect_state::Idle{}));
+  std::lock_guard lock(port->mutex);
+  EXPECT_FALSE(port->held);
+  EXPECT_EQ(port->browsers, 2);
+}
+
 }  // namespace
 }  // namespace virtak
