@@ -170,6 +170,12 @@ TEST_F(RelayTest, ErrorTexts) {
       {respond(400, R"({"error":5})"), std::string("중계 서버 오류 400 ")},
       {respond(400, R"(["error_description"])"), std::string("중계 서버 오류 400 ")},
       {respond(502, "<html><body>Bad gateway</body></html>"), std::string("중계 서버 오류 502 ")},
+      // Kakao's own error shapes, passed on by the relay: no raw JSON shown.
+      {respond(401, R"({"errorType":"AccessDeniedError","message":"cannot find JWK"})"),
+       std::string("중계 서버 오류 401 ")},
+      {respond(403, R"({"errorType":"NotAuthorizedError","message":"App disabled"})"),
+       std::string("중계 서버 오류 403 ")},
+      {respond(401, R"({"msg":"this access token does not exist","code":-401})"), std::string("중계 서버 오류 401 ")},
   };
   for (const Case& c : cases) {
     relay.answer = [&](const Sent&) { return c.response; };
