@@ -173,6 +173,9 @@ class KakaoConnectTest(VirtakTestCase):
                 continue
             holder = socket.socket(family, socket.SOCK_STREAM)
             self.addCleanup(holder.close)
+            # Past the earlier tests' connections still waiting out their
+            # close; a listening socket still keeps every other bind away.
+            holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
             holder.bind((host, PORT))
             holder.listen(1)
             holders.append(holder)
