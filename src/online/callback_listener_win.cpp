@@ -131,7 +131,7 @@ std::optional<CallbackConnection> accept_one(const std::shared_ptr<Socket>& list
 ListenerOpening open_callback_listener(LoopbackAddress address, std::uint16_t port) {
   auto winsock = std::make_shared<WinsockUse>();
   if (winsock->error != 0) return listen_failure_kind(winsock->error);
-  // Read before anything else runs that may set it anew.
+  // Called right after the failing call, before anything may set the error anew.
   const auto failed = [] { return ListenerOpening(listen_failure_kind(WSAGetLastError())); };
   const int family = address == LoopbackAddress::V4 ? AF_INET : AF_INET6;
   const SOCKET s =

@@ -190,16 +190,23 @@ TEST_F(ConnectTest, BuildChecksAndMissingRandomStopBeforeTheBrowser) {
   }
 }
 
-TEST_F(ConnectTest, NoBrowserUnlessEveryLoopbackAddressIsOurs) {
+TEST_F(ConnectTest, NeitherListenerOpens) {
+  v4_failure = v6_failure = ListenFailure::Refused;
+  EXPECT_EQ(run(), ConnectResult(Failed{"포트 53682을(를) 열 수 없습니다. 다른 프로그램이 쓰고 있는지 확인하세요."}));
+  EXPECT_EQ(passes, 0);
+  // Whoever holds the port would be handed the code: no sign-in page.
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ConnectTest, OneHeldAddressFailsLikeBoth) {
   using enum ListenFailure;
   struct Case {
     std::optional<ListenFailure> v4, v6;
     std::vector<std::string> closed;
   };
-  // A held address fails like both held: the browser may try either for
-  // "localhost". One the machine lacks (no IPv6) is no risk.
+  // The browser may try either address for "localhost". One the machine
+  // lacks altogether (no IPv6) is no risk, but some address must open.
   const Case cases[] = {
-      {Refused, Refused, {}},
       {Refused, std::nullopt, {}},
       {std::nullopt, Refused, {"close v4"}},
       {Unavailable, Unavailable, {}},
@@ -210,7 +217,6 @@ TEST_F(ConnectTest, NoBrowserUnlessEveryLoopbackAddressIsOurs) {
     events.clear();
     EXPECT_EQ(run(), ConnectResult(Failed{"포트 53682을(를) 열 수 없습니다. 다른 프로그램이 쓰고 있는지 확인하세요."}));
     EXPECT_EQ(passes, 0);
-    // Whoever holds the port would be handed the code: no sign-in page.
     EXPECT_TRUE(opened.empty());
     std::vector<std::string> closed;
     for (const std::string& e : wait_events()) {
