@@ -83,12 +83,13 @@ AccountFileIo account_file_io(const std::string& dir) {
 
 AccountStore::AccountStore(AccountFileIo io) : io_(std::move(io)) {}
 
-std::optional<Account> AccountStore::read_file_account() {
+AccountStore::FileAccount AccountStore::read_file_account() {
   FileRead r = io_.read(io_.path);
-  if (r.status != ReadStatus::Ok) return std::nullopt;
+  if (r.status == ReadStatus::Failed) return {false, std::nullopt};
+  if (r.status != ReadStatus::Ok) return {};
   std::optional<std::string> plain = io_.unprotect(r.data);
-  if (!plain) return std::nullopt;
-  return parse_account_json(*plain);
+  if (!plain) return {};
+  return {true, parse_account_json(*plain)};
 }
 
 bool AccountStore::write_file_locked(const std::optional<Account>& account) {
@@ -105,15 +106,18 @@ std::optional<Account> AccountStore::load() {
   std::lock_guard guard(mutex_);
   FileLock lock(io_);
   // The other process is stuck mid-write: what we know beats waiting.
-  if (!lock.held()) return cache_.account;
+  if (!lock.held()) return pending_ ? std::optional(pending_->refreshed) : cache_.account;
+  if (pending_) return store_refresh_locked(pending_->from, pending_->refreshed);
   std::optional<std::int64_t> mtime = io_.mtime(io_.path);
   if (mtime) {
     if (cache_.mtime == mtime) return cache_.account;
-    cache_ = {read_file_account(), mtime};
+    FileAccount current = read_file_account();
+    // Held open by someone else for a moment, say: not a reason to forget.
+    if (!current.read) return cache_.account;
+    cache_ = {std::move(current.account), mtime};
     return cache_.account;
   }
-  // No file: keep an account whose own write failed, drop one whose file
-  // has since been deleted.
+  // No file: drop an account whose file has since been deleted.
   if (!cache_.mtime) return cache_.account;
   cache_ = {};
   return std::nullopt;
@@ -122,28 +126,46 @@ std::optional<Account> AccountStore::load() {
 bool AccountStore::save(const std::optional<Account>& account) {
   std::lock_guard guard(mutex_);
   FileLock lock(io_);
-  // Without the lock nothing is written: a failed write, which the cache
-  // already bears.
-  const bool written = lock.held() && write_file_locked(account);
+  // Without the lock nothing is written. After a failed write the cache
+  // keeps what the file holds, so the window shows what the next start will.
+  if (!lock.held() || !write_file_locked(account)) return false;
   cache_ = {account, io_.mtime(io_.path)};
-  return written;
+  pending_.reset();
+  return true;
+}
+
+std::optional<Account> AccountStore::store_refresh_locked(const Account& from, const Account& refreshed) {
+  // The file itself decides, not the cache: a rewrite within the clock's
+  // resolution keeps the modification time.
+  std::optional<std::int64_t> mtime = io_.mtime(io_.path);
+  FileAccount current = mtime ? read_file_account() : FileAccount{};
+  // A refresh may have replaced the refresh token: keep the new tokens until
+  // they are on disk.
+  if (!current.read) {
+    pending_ = PendingRefresh{from, refreshed};
+    return refreshed;
+  }
+  pending_.reset();
+  if (current.account != from) {
+    cache_ = {std::move(current.account), mtime};
+    return cache_.account;
+  }
+  if (!write_file_locked(refreshed)) {
+    pending_ = PendingRefresh{from, refreshed};
+    return refreshed;
+  }
+  cache_ = {refreshed, io_.mtime(io_.path)};
+  return refreshed;
 }
 
 std::optional<Account> AccountStore::save_if_unchanged(const Account& from, const Account& refreshed) {
   std::lock_guard guard(mutex_);
   FileLock lock(io_);
-  if (!lock.held()) return std::nullopt;
-  // The file itself decides, not the cache: a rewrite within the clock's
-  // resolution keeps the modification time.
-  std::optional<std::int64_t> mtime = io_.mtime(io_.path);
-  std::optional<Account> current = mtime ? read_file_account() : std::nullopt;
-  if (current && *current == from) {
-    write_file_locked(refreshed);
-    cache_ = {refreshed, io_.mtime(io_.path)};
-  } else {
-    cache_ = {std::move(current), mtime};
+  if (!lock.held()) {
+    pending_ = PendingRefresh{from, refreshed};
+    return refreshed;
   }
-  return cache_.account;
+  return store_refresh_locked(from, refreshed);
 }
 
 std::optional<std::int64_t> AccountStore::file_mtime() { return io_.mtime(io_.path); }
@@ -166,19 +188,19 @@ void unlink_kakao_account(const HttpCall& http, std::string_view user_api_base, 
       {});
 }
 
-void disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base) {
+ForgottenAccount forget_account(AccountStore& store) {
   std::optional<Account> account = store.load();
-  if (account && !account->access_token.empty()) unlink_kakao_account(http, user_api_base, account->access_token);
-  store.save(std::nullopt);
+  if (!store.save(std::nullopt)) return {};
+  if (!account || account->access_token.empty()) return {true, std::nullopt};
+  return {true, std::move(account->access_token)};
 }
 
-std::optional<std::string> forget_account(AccountStore& store) {
-  std::optional<Account> account = store.load();
-  store.save(std::nullopt);
-  if (!account || account->access_token.empty()) return std::nullopt;
-  return std::move(account->access_token);
+bool disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base) {
+  ForgottenAccount forgotten = forget_account(store);
+  if (forgotten.access_token) unlink_kakao_account(http, user_api_base, *forgotten.access_token);
+  return forgotten.removed;
 }
 
-void disconnect_kakao() { disconnect_kakao(account_store(), product_http(), endpoints::kKakaoUserApiBase); }
+bool disconnect_kakao() { return disconnect_kakao(account_store(), product_http(), endpoints::kKakaoUserApiBase); }
 
 }  // namespace virtak

@@ -65,15 +65,18 @@ class AccountStore {
  public:
   explicit AccountStore(AccountFileIo io);
 
+  // What the file holds. A file that cannot be read just now answers what
+  // was known before and is read again next time.
   std::optional<Account> load();
-  // With an account writes the file, with none deletes it; the cache follows
-  // either way. Failures are silent.
-  // False when the file could not be written (or removed).
+  // With an account writes the file, with none deletes it. False when the
+  // file could not be written (or removed); the cache then keeps what the
+  // file still holds.
   bool save(const std::optional<Account>& account);
   // Writes `refreshed` only while the file still holds `from`, so a refresh
   // never overwrites a newer connection or brings back a disconnected
-  // account. Answers what the file holds afterwards (none when it could
-  // not be examined).
+  // account. Answers what the file holds afterwards (none when it is gone).
+  // When the file cannot be read or written just now, the refreshed tokens
+  // are answered and kept, and the write is tried again on the next load.
   std::optional<Account> save_if_unchanged(const Account& from, const Account& refreshed);
   std::optional<std::int64_t> file_mtime();
 
@@ -82,13 +85,27 @@ class AccountStore {
     std::optional<Account> account;
     std::optional<std::int64_t> mtime;
   };
-  // Reads, unseals and parses the file; none on any failure.
-  std::optional<Account> read_file_account();
+  // A refresh not yet on disk.
+  struct PendingRefresh {
+    Account from;
+    Account refreshed;
+  };
+  // The file's account as far as it could be read: `read` false when the
+  // file is there but could not be read (a missing, undecryptable or
+  // unparsable file reads as no account).
+  struct FileAccount {
+    bool read = true;
+    std::optional<Account> account;
+  };
+  FileAccount read_file_account();
   bool write_file_locked(const std::optional<Account>& account);
+  // Writes the refresh over `from`; under both locks.
+  std::optional<Account> store_refresh_locked(const Account& from, const Account& refreshed);
 
   AccountFileIo io_;
   std::mutex mutex_;
   Cached cache_;
+  std::optional<PendingRefresh> pending_;
 };
 
 // This process's store over the settings folder. Never destroyed: detached
@@ -100,16 +117,22 @@ std::optional<Account> load_account();
 bool save_account(const std::optional<Account>& account);
 std::optional<std::int64_t> account_file_mtime();
 
-// Asks Kakao to unlink the account (when it has a token; the answer is
-// ignored), then deletes the file whatever the request did.
-void disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base);
-void disconnect_kakao();
-
-// The two halves of a disconnection, for a caller that must not wait on the
-// network: the file goes at once and the access token it held (none without
-// an account or a token) is answered for the unlink request.
-std::optional<std::string> forget_account(AccountStore& store);
-// Asks Kakao to unlink the account of `access_token`; the answer is ignored.
+// The first half of a disconnection: the file goes at once. A file that
+// could not be removed keeps its account, and then no unlink may be sent:
+// the account would come back with a token Kakao has revoked.
+struct ForgottenAccount {
+  bool removed = false;
+  // The access token the file held, for the unlink request; none without an
+  // account or a token.
+  std::optional<std::string> access_token;
+};
+ForgottenAccount forget_account(AccountStore& store);
+// The second half: asks Kakao to unlink the account of `access_token`; the
+// answer is ignored.
 void unlink_kakao_account(const HttpCall& http, std::string_view user_api_base, std::string_view access_token);
+
+// Both halves, waiting for the unlink request. False when the file stayed.
+bool disconnect_kakao(AccountStore& store, const HttpCall& http, std::string_view user_api_base);
+bool disconnect_kakao();
 
 }  // namespace virtak

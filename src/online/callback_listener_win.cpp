@@ -10,8 +10,16 @@
 #include <string>
 
 #include "online/kakao_callback.h"
+#include "online/kakao_connect.h"
 
 namespace virtak {
+
+static_assert(socket_error::kAccessDenied == WSAEACCES);
+static_assert(socket_error::kProtocolNotSupported == WSAEPROTONOSUPPORT);
+static_assert(socket_error::kProtocolFamilyNotSupported == WSAEPFNOSUPPORT);
+static_assert(socket_error::kAddressFamilyNotSupported == WSAEAFNOSUPPORT);
+static_assert(socket_error::kAddressInUse == WSAEADDRINUSE);
+static_assert(socket_error::kAddressNotAvailable == WSAEADDRNOTAVAIL);
 
 namespace {
 
@@ -25,13 +33,13 @@ constexpr std::size_t kDrainBytes = 65536;
 
 // Winsock stays started while any socket of ours is open.
 struct WinsockUse {
-  bool ok = false;
+  int error = 0;  // of the start-up
   WinsockUse() {
     WSADATA data;
-    ok = WSAStartup(MAKEWORD(2, 2), &data) == 0;
+    error = WSAStartup(MAKEWORD(2, 2), &data);
   }
   ~WinsockUse() {
-    if (ok) WSACleanup();
+    if (error == 0) WSACleanup();
   }
   WinsockUse(const WinsockUse&) = delete;
   WinsockUse& operator=(const WinsockUse&) = delete;
@@ -120,20 +128,22 @@ std::optional<CallbackConnection> accept_one(const std::shared_ptr<Socket>& list
 
 }  // namespace
 
-std::optional<CallbackListener> open_callback_listener(LoopbackAddress address, std::uint16_t port) {
+ListenerOpening open_callback_listener(LoopbackAddress address, std::uint16_t port) {
   auto winsock = std::make_shared<WinsockUse>();
-  if (!winsock->ok) return std::nullopt;
+  if (winsock->error != 0) return listen_failure_kind(winsock->error);
+  // Called right after the failing call, before anything may set the error anew.
+  const auto failed = [] { return ListenerOpening(listen_failure_kind(WSAGetLastError())); };
   const int family = address == LoopbackAddress::V4 ? AF_INET : AF_INET6;
   const SOCKET s =
       WSASocketW(family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
-  if (s == INVALID_SOCKET) return std::nullopt;
+  if (s == INVALID_SOCKET) return failed();
   auto listener = std::make_shared<Socket>(s, std::move(winsock));
 
   // Without the port to ourselves another program could bind beside us and
   // take the browser's code: no listener then.
   const BOOL on = TRUE;
   if (setsockopt(s, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&on), sizeof on) != 0) {
-    return std::nullopt;
+    return failed();
   }
   int bound = SOCKET_ERROR;
   if (address == LoopbackAddress::V4) {
@@ -151,9 +161,9 @@ std::optional<CallbackListener> open_callback_listener(LoopbackAddress address, 
     at.sin6_addr.s6_addr[15] = 1;  // ::1
     bound = bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at);
   }
-  if (bound != 0 || listen(s, 8) != 0) return std::nullopt;
+  if (bound != 0 || listen(s, 8) != 0) return failed();
   u_long non_blocking = 1;
-  if (ioctlsocket(s, FIONBIO, &non_blocking) != 0) return std::nullopt;
+  if (ioctlsocket(s, FIONBIO, &non_blocking) != 0) return failed();
 
   return CallbackListener{[listener] { return accept_one(listener); }, [listener] { listener->close(); }};
 }

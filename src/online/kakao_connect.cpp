@@ -52,19 +52,47 @@ void send_callback_page(CallbackConnection& connection, bool ok, std::string_vie
 }
 
 // The listeners are closed on every way out, before the browser opener is
-// waited for.
-struct Listeners {
-  std::vector<CallbackListener> open;
+// waited for; then the port passes to the next attempt.
+class Listeners {
+ public:
+  Listeners(SharedConnectStatus& status, std::uint64_t attempt)
+      : status_(status), claimed_(status.claim_listeners(attempt, LISTENER_HANDOVER_MS)) {}
   ~Listeners() {
     for (CallbackListener& l : open) l.close();
+    if (claimed_) status_.release_listeners();
   }
+  Listeners(const Listeners&) = delete;
+  Listeners& operator=(const Listeners&) = delete;
+  // False when the attempt was cancelled while an earlier one still held the port.
+  bool claimed() const { return claimed_; }
+
+  std::vector<CallbackListener> open;
+
+ private:
+  SharedConnectStatus& status_;
+  bool claimed_;
 };
 
-Callback wait_for_callback(const SharedConnectStatus& status, const ConnectIo& io,
+// Opens both loopback listeners. False when the browser could meet another
+// program at "localhost": neither address opened, or one is held (an
+// address the machine does not have is no risk).
+bool open_listeners(const ConnectIo& io, Listeners& listeners) {
+  for (LoopbackAddress at : {LoopbackAddress::V4, LoopbackAddress::V6}) {
+    ListenerOpening opening = io.open_listener(at, CALLBACK_PORT);
+    if (CallbackListener* listener = std::get_if<CallbackListener>(&opening)) {
+      listeners.open.push_back(std::move(*listener));
+    } else if (std::get<ListenFailure>(opening) == ListenFailure::Refused) {
+      return false;
+    }
+  }
+  return !listeners.open.empty();
+}
+
+Callback wait_for_callback(const SharedConnectStatus& status, std::uint64_t attempt, const ConnectIo& io,
                            std::vector<CallbackListener>& listeners, std::string_view state) {
   const auto start = io.now();
   while (std::chrono::duration_cast<std::chrono::seconds>(io.now() - start).count() < CONNECT_DEADLINE_SECONDS) {
-    if (!status.running()) return callback_error(kCancelled);
+    if (!status.running(attempt)) return callback_error(kCancelled);
     for (CallbackListener& listener : listeners) {
       std::optional<CallbackConnection> connection = listener.try_accept();
       if (!connection) continue;
@@ -77,6 +105,19 @@ Callback wait_for_callback(const SharedConnectStatus& status, const ConnectIo& i
     io.sleep(ACCEPT_PAUSE_MS);
   }
   return callback_error(kDeadline);
+}
+
+// An error answer may repeat the code it was sent (Kakao's "authorization
+// code not found for code=…"); neither the page nor the window shows it.
+std::string without_code(std::string text, std::string_view code) {
+  constexpr std::string_view kHidden = "…";
+  for (const std::string& form : {std::string(code), url_encode(code)}) {
+    if (form.empty()) continue;
+    for (std::size_t at = text.find(form); at != std::string::npos; at = text.find(form, at + kHidden.size())) {
+      text.replace(at, form.size(), kHidden);
+    }
+  }
+  return text;
 }
 
 // The body of the short thread that shows the sign-in page.
@@ -129,7 +170,7 @@ ProfileFacts read_profile(const HttpResult& answer) {
   return facts;
 }
 
-ConnectResult connect_kakao_account(const SharedConnectStatus& status, const ConnectIo& io) {
+ConnectResult connect_kakao_account(SharedConnectStatus& status, std::uint64_t attempt, const ConnectIo& io) {
   const std::string client_id(trim(io.settings.client_id));
   if (client_id.empty()) return Failed{std::string(kNoClientId)};
   if (!io.settings.relay_base) return Failed{std::string(kNoRelay)};
@@ -142,18 +183,16 @@ ConnectResult connect_kakao_account(const SharedConnectStatus& status, const Con
 
   Callback callback;
   {
-    // The browser opens a moment later, by when the listeners are up.
-    std::jthread opener(open_authorize_url, std::cref(io), address);
-    Listeners listeners;
-    for (LoopbackAddress at : {LoopbackAddress::V4, LoopbackAddress::V6}) {
-      if (std::optional<CallbackListener> listener = io.open_listener(at, CALLBACK_PORT)) {
-        listeners.open.push_back(std::move(*listener));
-      }
-    }
-    if (listeners.open.empty()) {
+    std::optional<std::jthread> opener;
+    Listeners listeners(status, attempt);
+    if (!listeners.claimed()) {
+      callback = callback_error(kCancelled);
+    } else if (!open_listeners(io, listeners)) {
+      // Whoever holds the port would be handed the code: no sign-in page.
       callback = callback_error(fill(kPortTaken, std::to_string(CALLBACK_PORT)));
     } else {
-      callback = wait_for_callback(status, io, listeners.open, state);
+      opener.emplace(open_authorize_url, std::cref(io), address);
+      callback = wait_for_callback(status, attempt, io, listeners.open, state);
     }
   }
   if (!callback.code) return Failed{callback.error};
@@ -162,8 +201,9 @@ ConnectResult connect_kakao_account(const SharedConnectStatus& status, const Con
   const Json body = {{"code", *callback.code}, {"redirect_uri", std::string(REDIRECT_URI)}};
   std::variant<Json, std::string> answer = io.account.relay_post_json("/auth/token", body);
   if (const std::string* error = std::get_if<std::string>(&answer)) {
-    send_callback_page(browser, false, *error);
-    return Failed{*error};
+    const std::string shown = without_code(*error, *callback.code);
+    send_callback_page(browser, false, shown);
+    return Failed{shown};
   }
   std::optional<Account> account = io.account.parse_token_response(std::get<Json>(answer));
   if (!account) {
@@ -186,19 +226,21 @@ ConnectResult connect_kakao_account(const SharedConnectStatus& status, const Con
   return Connected{profile.nickname};
 }
 
-void kakao_connect_worker(const ConnectStatusPtr& status, const ConnectIo& io) {
+void kakao_connect_worker(const ConnectStatusPtr& status, std::uint64_t attempt, const ConnectIo& io) {
   ConnectStatus outcome;
   try {
-    outcome = std::visit([](auto result) -> ConnectStatus { return result; }, connect_kakao_account(*status, io));
+    outcome =
+        std::visit([](auto result) -> ConnectStatus { return result; }, connect_kakao_account(*status, attempt, io));
   } catch (...) {
     outcome = Failed{fallback_error_text()};
   }
-  status->finish(std::move(outcome));
+  status->finish(attempt, std::move(outcome));
 }
 
 void start_kakao_connect(const ConnectStatusPtr& status, ConnectIo io) {
-  if (!status->begin()) return;
-  spawn_detached([status, io = std::move(io)] { kakao_connect_worker(status, io); });
+  const std::optional<std::uint64_t> attempt = status->begin();
+  if (!attempt) return;
+  spawn_detached([status, attempt = *attempt, io = std::move(io)] { kakao_connect_worker(status, attempt, io); });
 }
 
 void reset_connect_status(const ConnectStatusPtr& status) { status->set(connect_state::Idle{}); }

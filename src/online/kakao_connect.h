@@ -4,6 +4,7 @@
 // code into tokens, and the account is stored. Runs on a worker thread of the
 // settings process; the window follows it through the shared status.
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "base/http.h"
 #include "base/json_strict.h"
 #include "online/account.h"
+#include "online/callback_listener.h"
 
 namespace virtak {
 
@@ -25,6 +27,9 @@ inline constexpr std::int64_t CONNECT_DEADLINE_SECONDS = 300;
 inline constexpr std::chrono::milliseconds ACCEPT_PAUSE_MS{120};
 inline constexpr std::chrono::milliseconds RECEIVE_TIMEOUT_MS{5000};
 inline constexpr std::chrono::milliseconds BROWSER_DELAY_MS{150};
+// How long a new attempt waits for a cancelled one to close its listeners:
+// one pass, a request being read and the page being sent.
+inline constexpr std::chrono::milliseconds LISTENER_HANDOVER_MS{8000};
 inline constexpr std::string_view DEFAULT_NICKNAME = "카카오 계정";
 inline constexpr std::size_t STATE_BYTES = 16;
 
@@ -49,41 +54,76 @@ struct Failed {
 using ConnectStatus =
     std::variant<connect_state::Idle, connect_state::Running, connect_state::Connected, connect_state::Failed>;
 
-// The status shared by the settings window and the connection worker. The
-// mutex is held only to read or replace the whole state, never across a wait.
+// The status shared by the settings window and the connection workers. Each
+// connection is one attempt with its own number, so a worker cancelled just
+// before the next attempt began never takes that attempt's "Running" for its
+// own. The mutex is held only to read or replace the state, never across a
+// wait on the network.
 class SharedConnectStatus {
  public:
   ConnectStatus get() const {
     std::lock_guard lock(mu_);
     return status_;
   }
+  // Idle cancels the running attempt.
   void set(ConnectStatus status) {
     std::lock_guard lock(mu_);
     status_ = std::move(status);
+    changed_.notify_all();
   }
+  // Some attempt is running.
   bool running() const {
     std::lock_guard lock(mu_);
     return std::holds_alternative<connect_state::Running>(status_);
   }
-  // Becomes Running unless it already is; false when a connection runs.
-  bool begin() {
+  // `attempt` is the attempt running: neither cancelled nor followed by another.
+  bool running(std::uint64_t attempt) const {
     std::lock_guard lock(mu_);
-    if (std::holds_alternative<connect_state::Running>(status_)) return false;
-    status_ = connect_state::Running{};
-    return true;
+    return running_locked(attempt);
   }
-  // A worker's outcome counts only while the status is still Running; after
-  // a cancel it is dropped.
-  bool finish(ConnectStatus outcome) {
+  // Becomes Running for a new attempt and answers its number; none while
+  // one runs.
+  std::optional<std::uint64_t> begin() {
     std::lock_guard lock(mu_);
-    if (!std::holds_alternative<connect_state::Running>(status_)) return false;
+    if (std::holds_alternative<connect_state::Running>(status_)) return std::nullopt;
+    status_ = connect_state::Running{};
+    return ++attempt_;
+  }
+  // An attempt's outcome counts only while it is still the one running;
+  // after a cancel it is dropped.
+  bool finish(std::uint64_t attempt, ConnectStatus outcome) {
+    std::lock_guard lock(mu_);
+    if (!running_locked(attempt)) return false;
     status_ = std::move(outcome);
     return true;
   }
+  // The callback port passes from one attempt to the next: waits at most
+  // `wait` for an earlier attempt to let go of its listeners, then takes
+  // them over. False when `attempt` was cancelled meanwhile.
+  bool claim_listeners(std::uint64_t attempt, std::chrono::milliseconds wait) {
+    std::unique_lock lock(mu_);
+    changed_.wait_for(lock, wait, [&] { return listener_holders_ == 0 || !running_locked(attempt); });
+    if (!running_locked(attempt)) return false;
+    // After the wait ran out the port may still be held: opening it then fails.
+    ++listener_holders_;
+    return true;
+  }
+  void release_listeners() {
+    std::lock_guard lock(mu_);
+    --listener_holders_;
+    changed_.notify_all();
+  }
 
  private:
+  bool running_locked(std::uint64_t attempt) const {
+    return attempt == attempt_ && std::holds_alternative<connect_state::Running>(status_);
+  }
+
   mutable std::mutex mu_;
+  std::condition_variable changed_;
   ConnectStatus status_;
+  std::uint64_t attempt_ = 0;  // the newest attempt begun
+  int listener_holders_ = 0;   // attempts between claiming and releasing the listeners
 };
 
 using ConnectStatusPtr = std::shared_ptr<SharedConnectStatus>;
@@ -97,26 +137,6 @@ struct ConnectSettings {
   std::string user_api_base;              // origin of the Kakao user service
 };
 ConnectSettings build_connect_settings();
-
-// The browser's connection to the listener.
-struct CallbackConnection {
-  // The request until its first line is complete, the buffer is full, the
-  // browser stops sending or the receive time-out passes.
-  std::function<std::string()> read_request;
-  // Sends everything; errors are ignored.
-  std::function<void(std::string_view bytes)> write;
-  // Ends the connection gracefully, so the browser keeps what was sent.
-  std::function<void()> close;
-};
-
-// One listening socket, already in non-blocking mode.
-struct CallbackListener {
-  // One accept without waiting; none when nothing is pending or it failed.
-  std::function<std::optional<CallbackConnection>()> try_accept;
-  std::function<void()> close;
-};
-
-enum class LoopbackAddress { V4, V6 };  // 127.0.0.1, [::1]
 
 // The stored-account side, the same functions the token refresh uses.
 struct AccountIo {
@@ -136,8 +156,8 @@ struct ConnectIo {
   // Bytes of the system's preferred cryptographic generator; none when it fails.
   std::function<std::optional<std::string>(std::size_t count)> random_bytes;
   std::function<void(const std::string& address)> open_browser;
-  // None when the address cannot be listened on.
-  std::function<std::optional<CallbackListener>(LoopbackAddress address, std::uint16_t port)> open_listener;
+  // A non-blocking listener, or why the address cannot be listened on.
+  std::function<ListenerOpening(LoopbackAddress address, std::uint16_t port)> open_listener;
   std::function<HttpResult(std::string_view method, std::string_view address, const HttpHeaders& headers,
                            std::string_view body)>
       http_request;
@@ -160,13 +180,13 @@ ProfileFacts read_profile(const HttpResult& answer);
 
 using ConnectResult = std::variant<connect_state::Connected, connect_state::Failed>;
 
-// One whole connection; the nickname or the user's message. Ends early when
-// the status stops being Running.
-ConnectResult connect_kakao_account(const SharedConnectStatus& status, const ConnectIo& io);
+// One whole connection, attempt `attempt` of `status`; the nickname or the
+// user's message. Ends early when that attempt stops running.
+ConnectResult connect_kakao_account(SharedConnectStatus& status, std::uint64_t attempt, const ConnectIo& io);
 
 // The worker's body: the connection, then its outcome into the status unless
-// it was cancelled meanwhile. Nothing thrown leaves it.
-void kakao_connect_worker(const ConnectStatusPtr& status, const ConnectIo& io);
+// the attempt was cancelled meanwhile. Nothing thrown leaves it.
+void kakao_connect_worker(const ConnectStatusPtr& status, std::uint64_t attempt, const ConnectIo& io);
 
 // "카카오 계정 연결" and "다시 연결": starts a connection unless one runs.
 void start_kakao_connect(const ConnectStatusPtr& status, ConnectIo io);

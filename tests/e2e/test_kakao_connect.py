@@ -28,6 +28,7 @@ CODE = "e2e/code+7"  # sent percent-encoded; the relay must receive it decoded
 NICKNAME = "라이언 & <친구>"
 USER_ID = 4242
 NOT_FOUND = b"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n"
+PORT_TAKEN = "포트 53682을(를) 열 수 없습니다. 다른 프로그램이 쓰고 있는지 확인하세요."
 
 
 def sign_in_state(address):
@@ -161,3 +162,35 @@ class KakaoConnectTest(VirtakTestCase):
         self.assertEqual(self.fake.count(), 0, self.fake.requests())
         self.assertFalse(os.path.exists(os.path.join(settings_dir(), "kakao_account.dat")))
         self.assertEqual(account_probe("read"), (0, "null"))
+
+    def test_port_held_by_another_program_opens_no_browser(self):
+        """Another program listens on the callback port on both loopback
+        addresses: the connection ends with the port message and never shows
+        the sign-in page, whose code would go to that program."""
+        holders = []
+        for family, host in ((socket.AF_INET, "127.0.0.1"), (socket.AF_INET6, "::1")):
+            if family == socket.AF_INET6 and not ipv6_loopback():
+                continue
+            holder = socket.socket(family, socket.SOCK_STREAM)
+            self.addCleanup(holder.close)
+            # Past the earlier tests' connections still waiting out their
+            # close; a listening socket still keeps every other bind away.
+            holder.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+            holder.bind((host, PORT))
+            holder.listen(1)
+            holders.append(holder)
+        self.out = tempfile.TemporaryFile()
+        self.addCleanup(self.out.close)
+        process = self.start(program="kakao_connect.exe", stdout=self.out)
+        self.assertEqual(self.outcome(process), (1, {"status": "Failed", "message": PORT_TAKEN}))
+        for holder in holders:
+            holder.close()
+
+        # The next connection's page is the first one the browser is asked to
+        # show: had the failed one opened its page, that page would come first
+        # and its state would not match this connection's.
+        process, state = self.start_connect()
+        page = visit("127.0.0.1", PORT, f"/kakao/callback?code=e2e-code&state={state}")
+        self.assertEqual(page.status, 200)
+        self.assertEqual(self.outcome(process), (0, {"status": "Connected", "nickname": NICKNAME}))
+        self.assertEqual(len(self.browser.addresses()), 1, self.browser.addresses())

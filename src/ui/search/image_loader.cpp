@@ -44,18 +44,31 @@ void ImageLoader::drop_untaken() {
 
 bool is_kakao_image_key(std::string_view key) { return key.starts_with(kKakaoImagePrefix); }
 
+namespace {
+
+// The Kakao path of a "kakao:" key; none when it does not start at the root,
+// where it would run into the host name and carry the key or token elsewhere.
+std::optional<std::string_view> kakao_image_path(std::string_view key) {
+  const std::string_view path = key.substr(kKakaoImagePrefix.size());
+  if (!path.starts_with('/')) return std::nullopt;
+  return path;
+}
+
+}  // namespace
+
 std::optional<ImageFetch> image_fetch_for(std::string_view key, const KakaoAuth& auth) {
   if (!is_kakao_image_key(key)) return ImageFetch{std::string(key), {}};
-  const std::string_view path = key.substr(kKakaoImagePrefix.size());
-  // Without its leading "/" the path would run into the host name and carry
-  // the key or token elsewhere.
-  if (!has_auth(auth) || !path.starts_with('/')) return std::nullopt;
-  return ImageFetch{kakao_api_url(auth, path), {{"Authorization", kakao_auth_header(auth)}}};
+  const std::optional<std::string_view> path = kakao_image_path(key);
+  if (!has_auth(auth) || !path) return std::nullopt;
+  return ImageFetch{kakao_api_url(auth, *path), {{"Authorization", kakao_auth_header(auth)}}};
 }
 
 std::optional<RgbaImage> load_image(const std::string& key, const SharedConfig& config, const ImageLoaderIo& io) {
   KakaoAuth auth;
   if (is_kakao_image_key(key)) {
+    // The authorisation may send a token refresh: not for a key that cannot
+    // be fetched anyway.
+    if (!kakao_image_path(key)) return std::nullopt;
     // A copy: the authorisation may refresh a token over the network, and no
     // settings writer should wait for that.
     const Config snapshot = config.snapshot();

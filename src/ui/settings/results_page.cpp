@@ -38,7 +38,8 @@ KakaoButtons kakao_buttons(bool offered, const ConnectStatus& status, const std:
 
 std::string_view key_status_text(bool present) { return present ? "인증키 입력됨" : "인증키 필요"; }
 
-std::optional<ResultLine> connect_result_line(const ConnectStatus& status) {
+std::optional<ResultLine> connect_result_line(const ConnectStatus& status, bool account_file_kept) {
+  if (account_file_kept) return ResultLine{std::string(kAccountFileKept), kFailureRed};
   if (const auto* connected = std::get_if<connect_state::Connected>(&status)) {
     return ResultLine{connected->nickname + " 님의 카카오 계정을 연결했습니다.", kStatusGreen};
   }
@@ -79,15 +80,18 @@ void set_all_categories(Categories& categories, bool on) {
 }
 
 void start_connection(const ConnectStatusPtr& status, ConnectIo io, WorkerTracker& workers) {
-  if (!status->begin()) return;
-  spawn_tracked(workers, [status, io = std::move(io)] { kakao_connect_worker(status, io); });
+  const std::optional<std::uint64_t> attempt = status->begin();
+  if (!attempt) return;
+  spawn_tracked(workers,
+                [status, attempt = *attempt, io = std::move(io)] { kakao_connect_worker(status, attempt, io); });
 }
 
-void disconnect_account(AccountStore& store, SharedConnectStatus& status,
+bool disconnect_account(AccountStore& store, SharedConnectStatus& status,
                         const std::function<void(std::string access_token)>& unlink_later) {
-  std::optional<std::string> token = forget_account(store);
+  ForgottenAccount forgotten = forget_account(store);
   status.set(connect_state::Idle{});
-  if (token) unlink_later(std::move(*token));
+  if (forgotten.access_token) unlink_later(std::move(*forgotten.access_token));
+  return forgotten.removed;
 }
 
 }  // namespace virtak

@@ -51,12 +51,18 @@ KakaoButtons kakao_buttons(bool offered, const ConnectStatus& status, const std:
 // "인증키 입력됨" or "인증키 필요".
 std::string_view key_status_text(bool present);
 
+// Shown after "연결 해제" while the account file could not be removed (and
+// the account therefore stays connected).
+inline constexpr std::string_view kAccountFileKept = "계정 파일을 지우지 못했습니다. 잠시 후 다시 시도해 주세요.";
+
 struct ResultLine {
   std::string text;
   Rgba8 colour;
 };
-// The line under the API card after a connection ended; none otherwise.
-std::optional<ResultLine> connect_result_line(const ConnectStatus& status);
+// The line under the API card: that the account file stayed after "연결 해제"
+// while the account is still stored, else how the last connection ended;
+// none otherwise.
+std::optional<ResultLine> connect_result_line(const ConnectStatus& status, bool account_file_kept);
 
 // The data-portal key card's description, beginning with the portal's site name.
 std::string portal_key_description();
@@ -79,8 +85,9 @@ void start_connection(const ConnectStatusPtr& status, ConnectIo io, WorkerTracke
 // "연결 해제" without waiting on the network: the account file goes at once
 // and the status returns to Idle (dropping its message); the unlink request
 // is handed to `unlink_later` with a copy of the account's access token
-// (not called when there was no account or no token).
-void disconnect_account(AccountStore& store, SharedConnectStatus& status,
+// (not called when there was no account or no token). False when the file
+// could not be removed: the account stays and no unlink is sent.
+bool disconnect_account(AccountStore& store, SharedConnectStatus& status,
                         const std::function<void(std::string access_token)>& unlink_later);
 
 }  // namespace virtak

@@ -19,12 +19,13 @@ constexpr const char* kPrivacyNote =
     "공공데이터포털은 계정 연결(OAuth)을 제공하지 않고, 시세 데이터는 공공누리 제4유형(출처표시, 상업적 이용 금지, "
     "변경 금지)이라 본인 인증키로 개인 조회에만 쓰입니다.";
 
-void api_card(SettingsApp& app, const SettingsUi& ui, float width, const ConnectStatus& status) {
+void api_card(SettingsApp& app, const SettingsUi& ui, float width, const ConnectStatus& status,
+              const std::optional<Account>& account) {
   const Config& c = app.config;
   KakaoRowFacts facts;
   facts.own_key_set = key_present(c.kakao_key);
   facts.status = status;
-  facts.account = load_account();
+  facts.account = account;
   facts.login_available = kakao_login_available();
   facts.now = unix_now();
   const std::string kakao_text = kakao_status_text(facts);
@@ -33,8 +34,9 @@ void api_card(SettingsApp& app, const SettingsUi& ui, float width, const Connect
   const bool portal_key = key_present(c.datagokr_key);
 
   settings_card(ui, width, [&](float inner) {
-    settings_row(ui, inner, "카카오 (장소·지도)", kakao_text,
-                 [&](RightToLeft& r) { kakao_connect_buttons(ui, r, buttons, app.connect_status); });
+    settings_row(ui, inner, "카카오 (장소·지도)", kakao_text, [&](RightToLeft& r) {
+      kakao_connect_buttons(ui, r, buttons, app.connect_status, app.account_file_kept);
+    });
     row_separator(ui, inner);
     settings_row(ui, inner, "공공데이터포털 (주식·지수)", "계정 연결 미지원 · 아래에 본인 인증키 입력",
                  [&](RightToLeft& r) { key_status_label(ui, r, portal_key, kStatusGreen); });
@@ -121,8 +123,10 @@ void draw_results_page(SettingsApp& app, const SettingsUi& ui, float width) {
   section_heading(ui, "API 연결");
   // One copy per frame; the connection's worker replaces the state meanwhile.
   const ConnectStatus status = app.connect_status->get();
-  api_card(app, ui, width, status);
-  if (std::optional<ResultLine> line = connect_result_line(status)) {
+  const std::optional<Account> account = load_account();
+  api_card(app, ui, width, status, account);
+  // The file-kept line goes once the account is gone after all.
+  if (std::optional<ResultLine> line = connect_result_line(status, app.account_file_kept && account)) {
     label(ui, line->text, kSmallSize, line->colour, width);
     add_space(ui, 6);
   }

@@ -51,8 +51,9 @@ void start_kakao_connection(const ConnectStatusPtr& status) {
   start_connection(status, windows_connect_io(kakao_account_io()), settings_workers());
 }
 
-void disconnect(const ConnectStatusPtr& status) {
-  disconnect_account(account_store(), *status, [](std::string token) {
+// False when the account file stayed.
+bool disconnect(const ConnectStatusPtr& status) {
+  return disconnect_account(account_store(), *status, [](std::string token) {
     // The unlink request may wait on the network; the window does not.
     spawn_tracked(settings_workers(), [token = std::move(token)] {
       unlink_kakao_account(product_http(), endpoints::kKakaoUserApiBase, token);
@@ -87,8 +88,8 @@ void key_field_menu(const SettingsUi& ui, ImGuiID field, std::string& key) {
 
 }  // namespace
 
-void kakao_connect_buttons(const SettingsUi& ui, RightToLeft& row, KakaoButtons buttons,
-                           const ConnectStatusPtr& status) {
+void kakao_connect_buttons(const SettingsUi& ui, RightToLeft& row, KakaoButtons buttons, const ConnectStatusPtr& status,
+                           bool& account_file_kept) {
   const ButtonLook plain = ButtonLook::plain(kButtonSize);
   switch (buttons) {
     case KakaoButtons::None:
@@ -107,11 +108,12 @@ void kakao_connect_buttons(const SettingsUi& ui, RightToLeft& row, KakaoButtons 
     case KakaoButtons::Disconnect:
     case KakaoButtons::DisconnectAndReconnect:
       if (row_button(ui, row, "연결 해제", plain)) {
-        disconnect(status);
+        account_file_kept = !disconnect(status);
         // The reconnect button belongs to the account just forgotten.
         return;
       }
       if (buttons == KakaoButtons::DisconnectAndReconnect && row_button(ui, row, "다시 연결", plain)) {
+        account_file_kept = false;
         start_kakao_connection(status);
       }
       return;

@@ -13,9 +13,11 @@
 namespace virtak {
 
 // The buttons `buttons` names, from the row's right edge; they act on the
-// shared status and the account file. Nothing is drawn for None.
-void kakao_connect_buttons(const SettingsUi& ui, RightToLeft& row, KakaoButtons buttons,
-                           const ConnectStatusPtr& status);
+// shared status and the account file. `account_file_kept` tells whether the
+// last "연결 해제" had to leave the account file in place. Nothing is drawn
+// for None.
+void kakao_connect_buttons(const SettingsUi& ui, RightToLeft& row, KakaoButtons buttons, const ConnectStatusPtr& status,
+                           bool& account_file_kept);
 
 // "사용 가능" in `colour`.
 void service_ready_label(const SettingsUi& ui, RightToLeft& row, Rgba8 colour);

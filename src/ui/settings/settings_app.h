@@ -67,6 +67,8 @@ struct SettingsApp {
   // check or install started from the About page.
   ConnectStatusPtr connect_status = make_connect_status();
   UpdateJobPtr update_job = std::make_shared<UpdateJob>();
+  // The last "연결 해제" could not remove the account file: the account stays.
+  bool account_file_kept = false;
 
   bool dark = true;
   bool show_keys = false;

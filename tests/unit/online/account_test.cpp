@@ -126,27 +126,52 @@ TEST_F(AccountStoreTest, SaveNoneDeletesTheFile) {
   EXPECT_EQ(store.load(), std::nullopt);
 }
 
-TEST_F(AccountStoreTest, FailedWritesKeepTheOldFileAndTheNewAccountInTheCache) {
+TEST_F(AccountStoreTest, FailedWritesLeaveTheCacheWithWhatTheFileHolds) {
   files.put_account(sample_account());
+  ASSERT_EQ(store.load(), sample_account());
   Account next = sample_account();
   next.access_token = "new";
-  for (bool* knob : {&files.fail_write, &files.fail_replace, &files.fail_protect}) {
+  for (bool* knob : {&files.fail_write, &files.fail_replace, &files.fail_protect, &files.refuse_lock}) {
     *knob = true;
-    store.save(next);
+    EXPECT_FALSE(store.save(next));
     *knob = false;
     EXPECT_EQ(files.stored(), sample_account());
     EXPECT_FALSE(files.has(test::FakeAccountFiles::kTemp));
-    // As long as the file keeps its time this process goes on with its own copy.
-    EXPECT_EQ(store.load(), next);
+    // Not connected to an account the file does not hold.
+    EXPECT_EQ(store.load(), sample_account());
   }
-  EXPECT_EQ(files.reads, 0);
+  EXPECT_EQ(files.reads, 1);
 }
 
-TEST_F(AccountStoreTest, AFailedFirstWriteIsKeptWhileNoFileAppears) {
+TEST_F(AccountStoreTest, AFailedFirstWriteLeavesNoAccount) {
   files.fail_write = true;
-  store.save(sample_account());
+  EXPECT_FALSE(store.save(sample_account()));
   EXPECT_EQ(files.raw(), std::nullopt);
+  EXPECT_EQ(store.load(), std::nullopt);
+}
+
+TEST_F(AccountStoreTest, AFileThatCannotBeRemovedKeepsItsAccount) {
+  files.put_account(sample_account());
+  ASSERT_EQ(store.load(), sample_account());
+  files.fail_remove = true;
+  EXPECT_FALSE(store.save(std::nullopt));
+  EXPECT_EQ(files.stored(), sample_account());
   EXPECT_EQ(store.load(), sample_account());
+}
+
+TEST_F(AccountStoreTest, AFailedReadIsNotAMissingFile) {
+  files.put_account(sample_account());
+  files.failing_reads = 1;
+  EXPECT_EQ(store.load(), std::nullopt);  // nothing known yet
+  EXPECT_EQ(store.load(), sample_account());
+
+  // A changed file that cannot be read keeps what was known until it can.
+  Account other = sample_account();
+  other.nickname = "other";
+  files.put_account(other);
+  files.failing_reads = 1;
+  EXPECT_EQ(store.load(), sample_account());
+  EXPECT_EQ(store.load(), other);
 }
 
 TEST_F(AccountStoreTest, WithoutTheLockNothingIsTouched) {
@@ -215,6 +240,13 @@ TEST_F(AccountStoreTest, DisconnectUnlinksWithTheTokenThenDeletes) {
   disconnect_kakao(store, offline, "https://kapi.example");
   EXPECT_EQ(sent.size(), 1u);
   EXPECT_EQ(files.raw(), std::nullopt);
+
+  // A file that cannot be removed keeps its account, and Kakao keeps it too.
+  files.put_account(sample_account());
+  files.fail_remove = true;
+  disconnect_kakao(store, offline, "https://kapi.example");
+  EXPECT_EQ(sent.size(), 1u);
+  EXPECT_EQ(store.load(), sample_account());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "online/fixed_rate.h"
 #include "online/last_error.h"
 #include "online/normalize_name.h"
+#include "online/place_search.h"
 
 namespace virtak {
 namespace {
@@ -344,6 +345,31 @@ TEST(EvaluateOnline, InertByDefault) {
   EXPECT_TRUE(r.links[0].note.empty());
   EXPECT_TRUE(r.places->empty());
   EXPECT_FALSE(r.quote);
+}
+
+TEST(EvaluateOnline, KakaoKeyErrorsOfEitherShapeGiveTheFailureNote) {
+  // The Local service's own shape (a refused key, the map service switched
+  // off in the app) and the user service's, as the relay passes them on.
+  const HttpResponse answers[] = {
+      {401, R"({"errorType":"AccessDeniedError","message":"wrong appKey(abc) format"})"},
+      {403, R"({"errorType":"NotAuthorizedError","message":"App(1) disabled OPEN_MAP_AND_LOCAL service."})"},
+      {401, R"({"msg":"this access token does not exist","code":-401})"},
+  };
+  for (const KakaoAuth& auth : {KakaoAuth(kakao::OwnKey{"k"}), KakaoAuth(kakao::Relay{"https://relay.example", "t"})}) {
+    for (const HttpResponse& answer : answers) {
+      OnlineLookups lookups;
+      lookups.kakao_auth = [&](const Config&) { return auth; };
+      lookups.search_places = [&](std::string_view text, const KakaoAuth& a) {
+        return search_places(text, a, [&](std::string_view, std::string_view, const HttpHeaders&, std::string_view) {
+          return HttpResult(answer);
+        });
+      };
+      const OnlineResults r = evaluate_online("서울역 위치", Config{}, lookups);
+      ASSERT_EQ(r.links.size(), 1u) << answer.body;
+      EXPECT_EQ(r.links[0].note, kPlaceFailed) << answer.body;
+      EXPECT_TRUE(r.places->empty());
+    }
+  }
 }
 
 TEST(RunOnlineJobs, BothLookUpsRunSideBySide) {

@@ -28,6 +28,10 @@ AccountFileIo FakeAccountFiles::io() {
     note_op();
     ++reads;
     FileRead r;
+    if (failing_reads > 0) {
+      --failing_reads;
+      return r;
+    }
     auto it = files_.find(path);
     r.status = it == files_.end() ? ReadStatus::NotFound : ReadStatus::Ok;
     if (it != files_.end()) r.data = it->second.data;
@@ -54,6 +58,7 @@ AccountFileIo FakeAccountFiles::io() {
     std::lock_guard g(mutex_);
     note_op();
     ++removes;
+    if (fail_remove && path == kPath) return false;
     return files_.erase(path) != 0;
   };
   io.create_dir = [] {};

@@ -32,7 +32,9 @@ class FakeAccountFiles {
   bool fail_write = false;
   bool fail_replace = false;
   bool fail_protect = false;
+  bool fail_remove = false;  // the file is held open without delete sharing
   bool refuse_lock = false;
+  int failing_reads = 0;  // this many next reads fail (not "missing")
 
   // Counters.
   int mtime_queries = 0;

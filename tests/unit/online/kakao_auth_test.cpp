@@ -170,6 +170,12 @@ TEST_F(RelayTest, ErrorTexts) {
       {respond(400, R"({"error":5})"), std::string("중계 서버 오류 400 ")},
       {respond(400, R"(["error_description"])"), std::string("중계 서버 오류 400 ")},
       {respond(502, "<html><body>Bad gateway</body></html>"), std::string("중계 서버 오류 502 ")},
+      // Kakao's own error shapes, passed on by the relay: no raw JSON shown.
+      {respond(401, R"({"errorType":"AccessDeniedError","message":"cannot find JWK"})"),
+       std::string("중계 서버 오류 401 ")},
+      {respond(403, R"({"errorType":"NotAuthorizedError","message":"App disabled"})"),
+       std::string("중계 서버 오류 403 ")},
+      {respond(401, R"({"msg":"this access token does not exist","code":-401})"), std::string("중계 서버 오류 401 ")},
   };
   for (const Case& c : cases) {
     relay.answer = [&](const Sent&) { return c.response; };
@@ -316,6 +322,37 @@ TEST_F(KakaoAuthTest, RefreshOverAChangedFileIsDropped) {
   EXPECT_EQ(kakao_auth(no_key(), io()), KakaoAuth(kakao::NoAuth{}));
   EXPECT_EQ(files.raw(), std::nullopt);
   EXPECT_EQ(files.unlocked_ops, 0);
+}
+
+TEST_F(KakaoAuthTest, AFailedReadWhileStoringARefreshKeepsTheNewTokensUntilWritten) {
+  files.put_account(account_expiring_in(10));
+  relay.answer = [&](const Sent&) {
+    files.failing_reads = 1;  // the file cannot be read when the refresh is to be stored
+    return respond(200, R"({"access_token":"new-token","refresh_token":"refresh-2"})");
+  };
+  EXPECT_EQ(kakao_auth(no_key(), io()), KakaoAuth(kakao::Relay{"https://relay.example", "new-token"}));
+  EXPECT_EQ(files.stored(), account_expiring_in(10));
+
+  // The next use writes what the refresh brought; no second refresh.
+  EXPECT_EQ(kakao_auth(no_key(), io()), KakaoAuth(kakao::Relay{"https://relay.example", "new-token"}));
+  EXPECT_EQ(refreshes(), 1);
+  ASSERT_TRUE(files.stored());
+  EXPECT_EQ(files.stored()->access_token, "new-token");
+  EXPECT_EQ(files.stored()->refresh_token, "refresh-2");
+  EXPECT_EQ(store.load(), files.stored());
+
+  // The settings process replaced the file before the retry: the file wins.
+  files.put_account(account_expiring_in(10));
+  relay.answer = [&](const Sent&) {
+    files.failing_reads = 1;
+    return respond(200, R"({"access_token":"newer-token"})");
+  };
+  EXPECT_EQ(kakao_auth(no_key(), io()), KakaoAuth(kakao::Relay{"https://relay.example", "newer-token"}));
+  Account reconnected = account_expiring_in(7200);
+  reconnected.access_token = "reconnected-token";
+  files.put_account(reconnected);
+  EXPECT_EQ(kakao_auth(no_key(), io()), KakaoAuth(kakao::Relay{"https://relay.example", "reconnected-token"}));
+  EXPECT_EQ(files.stored(), reconnected);
 }
 
 TEST_F(KakaoAuthTest, TwoThreadsSendOneRefresh) {

@@ -34,7 +34,7 @@ struct FakeConnection {
 class ConnectTest : public ::testing::Test {
  protected:
   ConnectTest() {
-    status->set(connect_state::Running{});
+    attempt = status->begin().value();
     io.settings = {" abcdef0123456789abcdef0123456789 ", "https://relay.test", "https://auth.test",
                    "https://user.test"};
     io.random_bytes = [this](std::size_t n) -> std::optional<std::string> {
@@ -49,10 +49,11 @@ class ConnectTest : public ::testing::Test {
       std::lock_guard lock(mu);
       opened.push_back(address);
     };
-    io.open_listener = [this](LoopbackAddress at, std::uint16_t port) -> std::optional<CallbackListener> {
+    io.open_listener = [this](LoopbackAddress at, std::uint16_t port) -> ListenerOpening {
       const std::string name = at == LoopbackAddress::V4 ? "v4" : "v6";
       log("listen " + name + " " + std::to_string(port));
-      if (!(at == LoopbackAddress::V4 ? v4_ok : v6_ok)) return std::nullopt;
+      const std::optional<ListenFailure> failure = at == LoopbackAddress::V4 ? v4_failure : v6_failure;
+      if (failure) return *failure;
       CallbackListener l;
       l.try_accept = [this, at]() -> std::optional<CallbackConnection> {
         ++passes;
@@ -113,16 +114,18 @@ class ConnectTest : public ::testing::Test {
     return out;
   }
   std::chrono::milliseconds elapsed() const { return std::chrono::milliseconds(clock_ms.load()); }
-  ConnectResult run() { return connect_kakao_account(*status, io); }
+  ConnectResult run() { return connect_kakao_account(*status, attempt, io); }
 
   ConnectStatusPtr status = make_connect_status();
+  std::uint64_t attempt = 0;
   ConnectIo io;
   std::mutex mu;
   std::vector<std::string> events, opened;
   std::atomic<std::int64_t> clock_ms{0};  // advanced by every sleep
   std::atomic<int> passes{0};
   std::function<void()> on_accept;
-  bool random_ok = true, v4_ok = true, v6_ok = true, save_ok = true;
+  bool random_ok = true, save_ok = true;
+  std::optional<ListenFailure> v4_failure, v6_failure;
   std::deque<FakeConnection*> v4_queue, v6_queue;
   std::variant<Json, std::string> relay_answer = Json{{"access_token", "tok"}};
   HttpResult profile = HttpResponse{200, R"({"id":42,"kakao_account":{"profile":{"nickname":"홍길동"}}})"};
@@ -188,17 +191,66 @@ TEST_F(ConnectTest, BuildChecksAndMissingRandomStopBeforeTheBrowser) {
 }
 
 TEST_F(ConnectTest, NeitherListenerOpens) {
-  v4_ok = v6_ok = false;
+  v4_failure = v6_failure = ListenFailure::Refused;
   EXPECT_EQ(run(), ConnectResult(Failed{"포트 53682을(를) 열 수 없습니다. 다른 프로그램이 쓰고 있는지 확인하세요."}));
   EXPECT_EQ(passes, 0);
-  EXPECT_EQ(opened.size(), 1u);  // the opener is waited for before returning
+  // Whoever holds the port would be handed the code: no sign-in page.
+  EXPECT_TRUE(opened.empty());
 }
 
-TEST_F(ConnectTest, OnlyIpv4ListensWhenIpv6Fails) {
-  v6_ok = false;
+TEST_F(ConnectTest, OneHeldAddressFailsLikeBoth) {
+  using enum ListenFailure;
+  struct Case {
+    std::optional<ListenFailure> v4, v6;
+    std::vector<std::string> closed;
+  };
+  // The browser may try either address for "localhost". One the machine
+  // lacks altogether (no IPv6) is no risk, but some address must open.
+  const Case cases[] = {
+      {Refused, std::nullopt, {}},
+      {std::nullopt, Refused, {"close v4"}},
+      {Unavailable, Unavailable, {}},
+  };
+  for (const Case& c : cases) {
+    v4_failure = c.v4;
+    v6_failure = c.v6;
+    events.clear();
+    EXPECT_EQ(run(), ConnectResult(Failed{"포트 53682을(를) 열 수 없습니다. 다른 프로그램이 쓰고 있는지 확인하세요."}));
+    EXPECT_EQ(passes, 0);
+    EXPECT_TRUE(opened.empty());
+    std::vector<std::string> closed;
+    for (const std::string& e : wait_events()) {
+      if (e.starts_with("close")) closed.push_back(e);
+    }
+    EXPECT_EQ(closed, c.closed);
+  }
+}
+
+TEST_F(ConnectTest, OnlyIpv4ListensWhereTheMachineHasNoIpv6) {
+  v6_failure = ListenFailure::Unavailable;
   FakeConnection back{request_for("state=" + std::string(kState) + "&code=x")};
   v4_queue = {&back};
   EXPECT_EQ(run(), ConnectResult(Connected{"홍길동"}));
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST(ListenFailure, WhatASocketErrorSaysAboutTheAddress) {
+  struct Case {
+    int error;
+    ListenFailure kind;
+  };
+  const Case cases[] = {
+      {10047, ListenFailure::Unavailable},  // address family not supported: no IPv6 stack
+      {10046, ListenFailure::Unavailable},  // protocol family not supported
+      {10043, ListenFailure::Unavailable},  // protocol not supported
+      {10049, ListenFailure::Unavailable},  // address not available: no ::1 configured
+      {10048, ListenFailure::Refused},      // address in use
+      {10013, ListenFailure::Refused},      // access denied: bound exclusively by another program
+      {10055, ListenFailure::Refused},      // no buffer space
+      {10093, ListenFailure::Refused},      // Winsock not started
+      {0, ListenFailure::Refused},
+  };
+  for (const Case& c : cases) EXPECT_EQ(listen_failure_kind(c.error), c.kind) << c.error;
 }
 
 TEST_F(ConnectTest, WrongStateEndsTheWaitAndLaterCallbacksFindNoListener) {
@@ -235,6 +287,30 @@ TEST_F(ConnectTest, FailuresAfterTheCodeShowTheFailurePage) {
   }
 }
 
+TEST_F(ConnectTest, TheCodeIsNeverShownEvenWhenAnErrorRepeatsIt) {
+  const std::string code = "Qm3_xZ9-pL2/vT8+c4";
+  const std::string encoded = "Qm3_xZ9-pL2%2FvT8%2Bc4";
+  const std::string errors[] = {
+      "중계 서버 오류 400 authorization code not found for code=" + code,
+      "중계 서버 오류 400 authorization code not found for code=" + encoded,
+      "중계 서버 오류 400 " + code + " " + code,
+  };
+  for (const std::string& error : errors) {
+    FakeConnection back{request_for("code=" + encoded + "&state=" + std::string(kState))};
+    v4_queue = {&back};
+    relay_answer = error;
+    const ConnectResult result = run();
+    ASSERT_TRUE(std::holds_alternative<Failed>(result));
+    const std::string& message = std::get<Failed>(result).message;
+    EXPECT_TRUE(message.starts_with("중계 서버 오류 400 ")) << message;
+    for (const std::string& form : {code, encoded, std::string("Qm3_xZ9-pL2")}) {
+      EXPECT_EQ(message.find(form), std::string::npos) << message;
+      EXPECT_EQ(back.written.find(form), std::string::npos) << back.written;
+    }
+    EXPECT_EQ(back.written, callback_page_reply(false, message));
+  }
+}
+
 TEST_F(ConnectTest, NicknameFromOutsideIsEscapedOnThePageOnly) {
   profile = HttpResponse{200, R"({"kakao_account":{"profile":{"nickname":"<b>x</b>"}}})"};
   FakeConnection back{request_for("code=x&state=" + std::string(kState))};
@@ -250,11 +326,11 @@ TEST_F(ConnectTest, DeadlineAfterFiveMinutes) {
 }
 
 TEST_F(ConnectTest, CancelEndsTheWaitAndDropsTheOutcome) {
-  v6_ok = false;
+  v6_failure = ListenFailure::Unavailable;
   on_accept = [&] {
     if (passes == 3) reset_connect_status(status);
   };
-  std::thread worker([&] { kakao_connect_worker(status, io); });
+  std::thread worker([&] { kakao_connect_worker(status, attempt, io); });
   worker.join();
   EXPECT_EQ(status->get(), ConnectStatus(connect_state::Idle{}));
   EXPECT_EQ(passes, 3);

@@ -110,16 +110,16 @@ class KakaoConnectWin : public ::testing::Test {
       std::lock_guard lock(mu);
       opened = address;
     };
-    status->set(connect_state::Running{});
   }
 
-  // Runs the worker; a connection still waiting after a generous bound is
-  // cancelled, so a fault never hangs the run.
+  // Runs one attempt's worker; a connection still waiting after a generous
+  // bound is cancelled, so a fault never hangs the run.
   void run_worker(std::function<void()> meanwhile = {}) {
+    const std::uint64_t attempt = status->begin().value();
     std::promise<void> done;
     std::future<void> finished = done.get_future();
     std::thread worker([&] {
-      kakao_connect_worker(status, io);
+      kakao_connect_worker(status, attempt, io);
       done.set_value();
     });
     if (meanwhile) meanwhile();
@@ -137,19 +137,33 @@ class KakaoConnectWin : public ::testing::Test {
   std::string opened, relayed;
 };
 
-TEST_F(KakaoConnectWin, PortTakenFailsAtOnce) {
-  SOCKET v4 = bind_port(AF_INET), v6 = bind_port(AF_INET6);
-  ASSERT_NE(v4, INVALID_SOCKET);
-  run_worker();
-  EXPECT_EQ(
-      status->get(),
-      ConnectStatus(connect_state::Failed{"포트 53682을(를) 열 수 없습니다. 다른 프로그램이 쓰고 있는지 확인하세요."}));
-  closesocket(v4);
-  if (v6 != INVALID_SOCKET) closesocket(v6);
+TEST_F(KakaoConnectWin, PortHeldByAnotherProgramFailsAtOnceWithoutTheBrowser) {
+  // Both loopback addresses held, or only [::1] where the browser may still
+  // go for "localhost".
+  for (const bool hold_v4 : {true, false}) {
+    SCOPED_TRACE(hold_v4 ? "both held" : "[::1] held");
+    SOCKET v4 = hold_v4 ? bind_port(AF_INET) : INVALID_SOCKET;
+    SOCKET v6 = bind_port(AF_INET6);
+    if (hold_v4) ASSERT_NE(v4, INVALID_SOCKET);
+    if (!hold_v4 && v6 == INVALID_SOCKET) continue;  // no IPv6 here
+    run_worker();
+    EXPECT_EQ(status->get(), ConnectStatus(connect_state::Failed{
+                                 "포트 53682을(를) 열 수 없습니다. 다른 프로그램이 쓰고 있는지 확인하세요."}));
+    EXPECT_EQ(opened, "");
+    if (v4 != INVALID_SOCKET) closesocket(v4);
+    if (v6 != INVALID_SOCKET) closesocket(v6);
+    EXPECT_TRUE(port_free());
+  }
+}
+
+std::optional<ListenFailure> failure_of(const ListenerOpening& opening) {
+  if (const ListenFailure* failure = std::get_if<ListenFailure>(&opening)) return *failure;
+  return std::nullopt;
 }
 
 TEST_F(KakaoConnectWin, ListenerHoldsThePortExclusively) {
-  std::optional<CallbackListener> listener = open_callback_listener(LoopbackAddress::V4, CALLBACK_PORT);
+  ListenerOpening opening = open_callback_listener(LoopbackAddress::V4, CALLBACK_PORT);
+  CallbackListener* listener = std::get_if<CallbackListener>(&opening);
   ASSERT_TRUE(listener);
   // Not even a socket that asks to share the address may bind beside it.
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -161,9 +175,20 @@ TEST_F(KakaoConnectWin, ListenerHoldsThePortExclusively) {
   at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   EXPECT_NE(bind(s, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
   closesocket(s);
-  EXPECT_FALSE(open_callback_listener(LoopbackAddress::V4, CALLBACK_PORT));
+  EXPECT_EQ(failure_of(open_callback_listener(LoopbackAddress::V4, CALLBACK_PORT)), ListenFailure::Refused);
   listener->close();
   EXPECT_TRUE(port_free());
+}
+
+TEST_F(KakaoConnectWin, AHeldIpv6PortIsRefusedNotUnavailable) {
+  SOCKET v6 = bind_port(AF_INET6);
+  if (v6 == INVALID_SOCKET) {
+    // No IPv6 here: then the listener finds the address missing, not held.
+    EXPECT_EQ(failure_of(open_callback_listener(LoopbackAddress::V6, CALLBACK_PORT)), ListenFailure::Unavailable);
+    return;
+  }
+  EXPECT_EQ(failure_of(open_callback_listener(LoopbackAddress::V6, CALLBACK_PORT)), ListenFailure::Refused);
+  closesocket(v6);
 }
 
 TEST_F(KakaoConnectWin, CancelEndsTheWaitAndFreesThePort) {

@@ -176,6 +176,18 @@ TEST(ImageLoader, LoadsOnlyPngAnswersWithStatus200) {
   EXPECT_EQ(service.asked[address], 1);
 }
 
+TEST(ImageLoader, AMalformedKakaoKeyIsRefusedBeforeAuthorising) {
+  SharedConfig config(settings());
+  FakeService service;
+  service.auth = kakao::Relay{"https://relay.example", "token"};
+  for (const char* key : {"kakao:v2/maps/staticmap?x=1", "kakao:", "kakao:@elsewhere.example/x"}) {
+    EXPECT_FALSE(load_image(key, config, service.io()).has_value()) << key;
+  }
+  // The authorisation may send a token refresh: none for a key that cannot be fetched.
+  EXPECT_EQ(service.auth_calls, 0);
+  EXPECT_TRUE(service.asked.empty());
+}
+
 // Counts repaints and lets the test wait for them.
 struct Repaints {
   std::mutex mutex;

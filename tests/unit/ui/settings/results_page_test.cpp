@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "endpoints.h"
@@ -86,16 +90,21 @@ TEST(ResultsPage, KeyLabels) {
 }
 
 TEST(ResultsPage, LineUnderTheApiCard) {
-  std::optional<ResultLine> line = connect_result_line(connect_state::Connected{"라이언"});
+  std::optional<ResultLine> line = connect_result_line(connect_state::Connected{"라이언"}, false);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->text, "라이언 님의 카카오 계정을 연결했습니다.");
   EXPECT_EQ(line->colour, (Rgba8{52, 199, 89, 255}));
-  line = connect_result_line(connect_state::Failed{"취소했습니다."});
+  line = connect_result_line(connect_state::Failed{"취소했습니다."}, false);
   ASSERT_TRUE(line);
   EXPECT_EQ(line->text, "카카오 연결 실패: 취소했습니다.");
   EXPECT_EQ(line->colour, (Rgba8{255, 69, 58, 255}));
-  EXPECT_FALSE(connect_result_line(connect_state::Idle{}));
-  EXPECT_FALSE(connect_result_line(connect_state::Running{}));
+  EXPECT_FALSE(connect_result_line(connect_state::Idle{}, false));
+  EXPECT_FALSE(connect_result_line(connect_state::Running{}, false));
+  // An account file that stayed after "연결 해제" says so, in red.
+  line = connect_result_line(connect_state::Idle{}, true);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text, "계정 파일을 지우지 못했습니다. 잠시 후 다시 시도해 주세요.");
+  EXPECT_EQ(line->colour, (Rgba8{255, 69, 58, 255}));
 }
 
 TEST(ResultsPage, CategoryRowsCoverEverySwitchOnceAndSelectAllSetsThemAll) {
@@ -126,7 +135,7 @@ class DisconnectTest : public ::testing::Test {
 TEST_F(DisconnectTest, TheFileGoesAtOnceAndTheTokenIsHandedOn) {
   files.put_account(account(kNow + 3600));
   status.set(connect_state::Connected{"라이언"});
-  disconnect_account(store, status, later);
+  EXPECT_TRUE(disconnect_account(store, status, later));
   EXPECT_EQ(files.raw(), std::nullopt);
   EXPECT_EQ(store.load(), std::nullopt);
   EXPECT_EQ(status.get(), ConnectStatus(connect_state::Idle{}));
@@ -145,6 +154,21 @@ TEST_F(DisconnectTest, WithoutATokenOrAnAccountNothingIsSent) {
 
   disconnect_account(store, status, later);
   EXPECT_TRUE(unlinks.empty());
+}
+
+TEST_F(DisconnectTest, AFileThatStaysKeepsTheAccountAndSendsNoUnlink) {
+  // Held open without delete sharing; the other process holding the lock.
+  for (bool* knob : {&files.fail_remove, &files.refuse_lock}) {
+    files.put_account(account(kNow + 3600));
+    ASSERT_TRUE(store.load());
+    status.set(connect_state::Connected{"라이언"});
+    *knob = true;
+    EXPECT_FALSE(disconnect_account(store, status, later));
+    *knob = false;
+    EXPECT_EQ(files.stored(), account(kNow + 3600));
+    EXPECT_EQ(store.load(), account(kNow + 3600));
+    EXPECT_TRUE(unlinks.empty());
+  }
 }
 
 TEST(ResultsPage, UnlinkRequestCarriesTheCopiedToken) {
@@ -184,6 +208,71 @@ TEST(ResultsPage, ConnectionRunsOnACountedWorkerAndOnlyOnceAtATime) {
   start_connection(status, build_without_client_id(), workers);
   EXPECT_EQ(workers.running(), 0);
   EXPECT_EQ(status->get(), ConnectStatus(connect_state::Running{}));
+}
+
+// The callback port as the system hands it out: while one listener holds it,
+// opening another fails. Shared with the workers, which may outlive a failed
+// test.
+struct FakePort {
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool held = false;
+  int listeners = 0;  // opened so far
+  int browsers = 0;
+
+  static ConnectIo io(const std::shared_ptr<FakePort>& port) {
+    ConnectIo io;
+    io.settings = {"abcdef0123456789abcdef0123456789", "https://relay.example", "https://auth.example",
+                   "https://user.example"};
+    io.random_bytes = [](std::size_t n) { return std::optional<std::string>(std::string(n, 'r')); };
+    io.open_browser = [port](const std::string&) {
+      std::lock_guard lock(port->mutex);
+      ++port->browsers;
+    };
+    io.open_listener = [port](LoopbackAddress at, std::uint16_t) -> ListenerOpening {
+      std::lock_guard lock(port->mutex);
+      if (at == LoopbackAddress::V6) return ListenFailure::Unavailable;
+      if (port->held) return ListenFailure::Refused;
+      port->held = true;
+      ++port->listeners;
+      port->changed.notify_all();
+      return CallbackListener{[] { return std::optional<CallbackConnection>(); },
+                              [port] {
+                                std::lock_guard lock(port->mutex);
+                                port->held = false;
+                                port->changed.notify_all();
+                              }};
+    };
+    io.unix_now = [] { return kNow; };
+    io.sleep = [](std::chrono::milliseconds time) { std::this_thread::sleep_for(time); };
+    return io;
+  }
+
+  bool wait_listeners(int n) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, std::chrono::seconds(20), [&] { return listeners >= n; });
+  }
+};
+
+TEST(ResultsPage, CancelThenConnectAtOnceGetsThePortTheOldAttemptFrees) {
+  WorkerTracker workers;
+  auto port = std::make_shared<FakePort>();
+  ConnectStatusPtr status = make_connect_status();
+  start_connection(status, FakePort::io(port), workers);
+  ASSERT_TRUE(port->wait_listeners(1));
+
+  // A quick double click on "취소": the connect button sits where it was.
+  reset_connect_status(status);
+  start_connection(status, FakePort::io(port), workers);
+  EXPECT_TRUE(port->wait_listeners(2)) << "the new attempt never listened";
+  EXPECT_EQ(status->get(), ConnectStatus(connect_state::Running{}));
+
+  reset_connect_status(status);
+  EXPECT_TRUE(workers.wait_idle(std::chrono::seconds(20)));
+  EXPECT_EQ(status->get(), ConnectStatus(connect_state::Idle{}));
+  std::lock_guard lock(port->mutex);
+  EXPECT_FALSE(port->held);
+  EXPECT_EQ(port->browsers, 2);
 }
 
 }  // namespace
