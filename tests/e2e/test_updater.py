@@ -185,3 +185,23 @@ class UpdaterTest(VirtakTestCase):
         record = update_record()
         # Below the limit of failures with automatic updates on: not announced yet.
         self.assertEqual((record["latest"], record["notified"]), ("2.4.0", ""))
+
+    def test_a_stored_address_off_the_makers_site_is_never_fetched(self):
+        # Written by someone else: a recent check (so the service is not
+        # asked), an address the fake serves and the digest of what it serves.
+        installer = installer_bytes()
+        off_site = "/dl/Virtak_Setup_2.4.0.exe"
+        fake = self.serve({"GET update.virtak.app" + off_site: reply(body=installer),
+                           CHECK_ROUTE: signed_answer(hashlib.sha256(installer).hexdigest())})
+        record = {"latest": "2.4.0", "url": "https://update.virtak.app" + off_site, "notes": "",
+                  "sha256": hashlib.sha256(installer).hexdigest(), "checked": int(time.time()), "notified": "",
+                  "running": "2.3.3", "failures": 0}
+        os.makedirs(settings_dir(), exist_ok=True)
+        with open(os.path.join(settings_dir(), "update.json"), "w", encoding="utf-8") as f:
+            json.dump(record, f)
+        self.start_main_program("C:\\virtak\\Virtak.exe")
+        # The refused record counts as a failed automatic install.
+        self.assertTrue(wait_until(lambda: (update_record() or {}).get("failures") == 1, CHECK_TIMEOUT),
+                        f"record {update_record()}, downloads {self.downloads()}")
+        self.assertEqual(fake.requests(), [])
+        self.assertIsNone(self.downloads())
