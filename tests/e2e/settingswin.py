@@ -5,7 +5,8 @@ import json
 import os
 import time
 
-from harness import VirtakTestCase, read_status, settings_dir, wait_until, winprobe, write_config
+from harness import (TEST_KEY_MARK, TEST_KEY_PROGRAM, VirtakTestCase, read_status, settings_dir, wait_until, winprobe,
+                     write_config)
 from screen import click, focus_window, near, pixel, pixel_line, runs, screenshot, scroll
 
 TITLE = "Virtak 설정"
@@ -53,12 +54,13 @@ class SettingsWindowTestCase(VirtakTestCase):
     def start_settings(self, *args, settle=1.0, program="Virtak.exe"):
         process = self.start(["--settings"] + list(args), program=program)
         info = self.wait_window(CLASS, "-", state="visible", timeout=30)
-        self.assertEqual(info["title"], TITLE)
+        # The test-key program can never be taken for the release.
+        self.assertEqual(info["title"], TITLE + (TEST_KEY_MARK if program == TEST_KEY_PROGRAM else ""))
         code, client = winprobe("client", CLASS, "-")
         self.assertEqual(code, 0, client)
         self.origin = tuple(client["origin"])
         self.size = tuple(client["client"])
-        focus_window(TITLE)
+        focus_window(info["title"])
         time.sleep(settle)
         return process
 

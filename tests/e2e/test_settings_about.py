@@ -4,18 +4,17 @@ switch, closing the window while a check still waits, and pictures of the
 page in both themes."""
 import json
 import os
-import shutil
 import sys
 
 from fake_services import FakeServices, reply
-from harness import BUILD, drive_c, read_status, settings_dir, wait_until, write_config
+from harness import (BUILD, TEST_KEY_PROGRAM, install_test_key_program, read_status, settings_dir, wait_until,
+                     write_config)
 from screen import ink_columns
 from settingswin import COLOURS, PAGE_LEFT, SettingsWindowTestCase
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 import sign_manifest  # noqa: E402
 
-TEST_KEY_PROGRAM = "VirtakTestKey.exe"
 UPDATE_ROUTE = "GET update.virtak.app/v1/update"
 UPDATE_ROWS = [54] * 5
 # A plain button drawn disabled: its fill at the disabled opacity over the card.
@@ -34,7 +33,7 @@ class SettingsAboutTest(SettingsWindowTestCase):
     def setUpClass(cls):
         super().setUpClass()
         # The program with the build's test update key, beside the others.
-        shutil.copy2(os.path.join(BUILD, "test-key", "bin", "Virtak.exe"), drive_c("virtak", TEST_KEY_PROGRAM))
+        install_test_key_program()
 
     def open_about(self, program="Virtak.exe"):
         return self.start_settings("--page=about", program=program)

@@ -16,6 +16,7 @@
 #include "core/appearance_win.h"
 #include "core/autostart_win.h"
 #include "core/window_control_win.h"
+#include "endpoints.h"
 #include "ui/common/fonts_win.h"
 #include "ui/settings/settings_fonts.h"
 #include "ui/settings/settings_frame_win.h"
@@ -28,11 +29,13 @@ namespace virtak {
 namespace {
 
 constexpr wchar_t kSettingsLock[] = L"Local\\Virtak_Settings_Mutex";
-constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
 // How long a second start waits for the first one's window to appear.
 constexpr DWORD kWaitForWindowMs = 10000;
 // How long the closed window's workers may still run before the process ends.
 constexpr std::chrono::milliseconds kWorkerGrace{2000};
+
+// The test-key program shows its mark in the title bar.
+std::string settings_title() { return "Virtak 설정" + std::string(endpoints::kKeyMark); }
 
 std::vector<std::optional<std::string>> command_line_args() {
   std::vector<std::optional<std::string>> args;
@@ -87,7 +90,7 @@ class SettingsLock {
 
  private:
   static bool window_shown() {
-    HWND hwnd = FindWindowW(nullptr, kSettingsTitle);
+    HWND hwnd = FindWindowW(nullptr, to_wide(settings_title()).c_str());
     return hwnd != nullptr && IsWindowVisible(hwnd);
   }
 
@@ -171,7 +174,7 @@ void run_settings_window() {
     SettingsLock lock;
     if (!lock.owned()) return;
     WindowOptions options;
-    options.title = "Virtak 설정";
+    options.title = settings_title();
     options.class_name = "VirtakSettings";
     options.inner_size = {800, 600};
     options.min_inner_size = PointSize{700, 520};
