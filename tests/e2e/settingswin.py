@@ -77,10 +77,11 @@ class SettingsWindowTestCase(VirtakTestCase):
     def close_settings(self, process, within=30):
         """Closes the window as its close button does; the seconds until the process ended."""
         started = time.monotonic()
-        winprobe("post", CLASS, "-", 0x0010, 0, 0)  # WM_CLOSE
+        self.assertEqual(winprobe("post", CLASS, "-", 0x0010, 0, 0), (0, {"posted": True}))  # WM_CLOSE
         self.assertEqual(process.wait(timeout=within), 0)
+        ended = time.monotonic() - started
         self.wait_window(CLASS, "-", state="gone")
-        return time.monotonic() - started
+        return ended
 
     def at(self, x, y):
         """Screen position of a client position."""

@@ -47,6 +47,14 @@ std::vector<std::optional<std::string>> command_line_args() {
   return args;
 }
 
+// Once the window has closed, the process only waits for its workers. A
+// fault in any thread then ends it at once: a crash dialog must not keep a
+// process alive whose window is gone and whose changes are all saved.
+LONG WINAPI end_on_fault(EXCEPTION_POINTERS* fault) {
+  TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+
 std::function<void()> repaint_from(const RepaintPtr& repaint) {
   return [repaint] { repaint->request(); };
 }
@@ -130,8 +138,9 @@ SettingsWindow::SettingsWindow(WindowContext& ctx, SettingsIo settings_io, Setti
     : app(std::move(state)),
       io(std::move(settings_io)),
       hwnd(ctx.hwnd()),
-      drives(system_drive_scan_io(), repaint_from(ctx.repaint_handle())),
-      folders([](const std::string& path) { return path_exists(path); }, repaint_from(ctx.repaint_handle())) {
+      drives(system_drive_scan_io(), repaint_from(ctx.repaint_handle()), settings_workers()),
+      folders([](const std::string& path) { return path_exists(path); }, repaint_from(ctx.repaint_handle()),
+              settings_workers()) {
   ImGuiIO& imgui = ImGui::GetIO();
   // Frames are drawn only on demand, so a blinking caret would stall.
   imgui.ConfigInputTextCursorBlink = false;
@@ -157,6 +166,7 @@ void SettingsWindow::on_exit(WindowContext& ctx) {
   save_settings(app, io, ctx.time(), true);
   // A sign-in still waiting for the browser ends with the window.
   if (app.connect_status->running()) reset_connect_status(app.connect_status);
+  SetUnhandledExceptionFilter(end_on_fault);
 }
 
 void apply_settings_theme(SettingsWindow& window, WindowContext& ctx) {
