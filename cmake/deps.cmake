@@ -41,6 +41,11 @@ target_compile_definitions(imgui PUBLIC IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
 target_compile_options(imgui PRIVATE -w)
 if(WIN32)
   target_link_libraries(imgui PUBLIC opengl32 gdi32 dwmapi imm32)
+  # Neither window takes a gamepad. With gamepad support the Win32 backend
+  # loads XInput and frees it when a window closes, and Wine's XInput leaves
+  # its device thread running in the freed library: it faults as the
+  # process ends, and the crash dialog then keeps the process alive.
+  target_compile_definitions(imgui PRIVATE IMGUI_IMPL_WIN32_DISABLE_GAMEPAD)
 endif()
 
 # GoogleTest from Debian's sources, built for whichever target this tree is.

@@ -16,4 +16,6 @@ if(NOT rc EQUAL 0 OR NOT VIRTAK_UPDATE_PUBLIC_KEY MATCHES "^[0-9a-f]+$")
   message(FATAL_ERROR "could not read the update test key's public point")
 endif()
 file(WRITE ${OUT_DIR}/update_test_key.hex "${VIRTAK_UPDATE_PUBLIC_KEY}\n")
+# Shown in the program's window titles and version line.
+set(VIRTAK_KEY_MARK " (테스트 키)")
 configure_file(${TEMPLATE} ${OUT_DIR}/update_key.cpp @ONLY)

@@ -57,7 +57,8 @@ std::optional<std::string> current_hotkey_label() {
 }
 
 std::string tray_tooltip() {
-  return tray_tooltip_text(current_hotkey_label().value_or(hotkey_label(default_hotkey())));
+  return tray_tooltip_text(current_hotkey_label().value_or(hotkey_label(default_hotkey()))) +
+         std::string(endpoints::kKeyMark);
 }
 
 void send_reindex() {

@@ -2,6 +2,8 @@
 
 #include "base/encoding.h"
 #include "base/platform.h"
+#include "endpoints.h"
+#include "update/manifest.h"
 
 namespace virtak {
 
@@ -26,9 +28,21 @@ std::string installer_file_name(std::string_view latest) { return "Virtak_Setup_
 
 std::string installer_command_line(std::string_view path) { return "\"" + std::string(path) + "\" /S"; }
 
+namespace {
+
+bool installable_record(const UpdateInfo& info) {
+  // The version becomes part of a file name, so it must stay one name. The
+  // address is checked again here although the update check only stores
+  // addresses on the maker's site: update.json lies in a folder other
+  // programs can write, and its digest vouches for nothing by itself.
+  return installable_version(info.latest) && info.sha256.size() == 64 &&
+         installer_url_allowed(info.url, endpoints::kDownloadSiteHost);
+}
+
+}  // namespace
+
 std::optional<std::string> download_and_install(const UpdateInfo& info, const InstallerIo& io) {
-  // The version becomes part of a file name, so it must stay one name.
-  if (!installable_version(info.latest) || info.sha256.size() != 64) return std::string(kNothingToInstallMessage);
+  if (!installable_record(info)) return std::string(kNothingToInstallMessage);
 
   HttpResult answer = io.fetch(info.url);
   const HttpResponse* response = std::get_if<HttpResponse>(&answer);

@@ -55,7 +55,9 @@ struct InstallerIo {
 };
 InstallerIo system_installer_io();
 
-// None on success, otherwise the message for the user.
+// None on success, otherwise the message for the user. A record whose
+// address lies off the maker's site is nothing to install: nothing is
+// fetched or started.
 std::optional<std::string> download_and_install(const UpdateInfo& info, const InstallerIo& io);
 std::optional<std::string> download_and_install(const UpdateInfo& info);
 

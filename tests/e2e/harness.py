@@ -54,6 +54,19 @@ def exe(name="Virtak.exe"):
     return INSTALL_WIN + "\\" + name
 
 
+# The program with the build tree's update test key, which the tests build
+# (never the default build), and the mark its titles carry.
+TEST_KEY_PROGRAM = "VirtakTestKey.exe"
+TEST_KEY_MARK = " (테스트 키)"
+
+
+def install_test_key_program():
+    """Copies the test-key program beside the others; returns its Windows path."""
+    os.makedirs(drive_c("virtak"), exist_ok=True)
+    shutil.copy2(os.path.join(BUILD, "test-key", "bin", TEST_KEY_PROGRAM), drive_c("virtak", TEST_KEY_PROGRAM))
+    return exe(TEST_KEY_PROGRAM)
+
+
 def artifacts_dir():
     path = os.path.join(BUILD, "test-artifacts")
     os.makedirs(path, exist_ok=True)

@@ -140,8 +140,10 @@ class OnlineBarTestCase(SearchBarTestCase):
             return seen[-1] == kind
 
         self.assertTrue(wait_until(shown, timeout, 0.3), f"first row {seen[-3:]}, wanted {kind}")
-        time.sleep(0.5)  # the frame after the answer: the preview and the spinner settle
-        return self.grab()
+        # The frames after the answer: the preview and the spinner settle.
+        pictures = [self.grab()]
+        wait_until(lambda: pictures.append(self.grab()) or pictures[-1] == pictures[-2], 15, 0.2)
+        return pictures[-1]
 
     def assert_first_row_selected(self, picture):
         x, y = self.at(12, ICON_CY)

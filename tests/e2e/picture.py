@@ -44,6 +44,10 @@ class Picture:
             raise ValueError(f"captured {w}x{h}, wanted {width}x{height}")
         return cls(left, top, w, h, data)
 
+    def __eq__(self, other):
+        return (self.left, self.top, self.width, self.height, self._data) == (
+            other.left, other.top, other.width, other.height, other._data)
+
     def at(self, x, y):
         i = 3 * ((y - self.top) * self.width + (x - self.left))
         return tuple(self._data[i:i + 3])

@@ -3,7 +3,7 @@ import os
 import subprocess
 import time
 
-from harness import artifacts_dir
+from harness import artifacts_dir, wait_until
 
 
 def xdotool(*args):
@@ -23,6 +23,34 @@ def screenshot(name):
     path = os.path.join(artifacts_dir(), name)
     subprocess.run(["import", "-window", "root", path], check=True, timeout=60)
     return path
+
+
+def screenshot_when(name, ready, timeout=20):
+    """Takes screenshots until ready(shot) holds, for at most `timeout`
+    seconds; returns the last one either way, so that the caller's checks
+    say what is missing."""
+    shots = []
+    wait_until(lambda: shots.append(screenshot(name)) or ready(shots[-1]), timeout, interval=0.2)
+    return shots[-1]
+
+
+def same_picture(a, b):
+    """Whether two screenshots hold the same pixels."""
+    return subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
+                          timeout=60).returncode == 0
+
+
+def settled_screenshot(name, timeout=15):
+    """A screenshot taken once the screen stopped changing (two in a row
+    alike), or the last one when the time is up."""
+    last = screenshot("settling_" + name)
+    deadline = time.monotonic() + timeout
+    while True:
+        time.sleep(0.2)
+        shot = screenshot(name)
+        if same_picture(last, shot) or time.monotonic() > deadline:
+            return shot
+        os.replace(shot, last)
 
 
 def pixel(shot, x, y):

@@ -2,10 +2,9 @@
 import os
 import shutil
 import struct
-import time
 
 from harness import VirtakTestCase, drive_c, winprobe, read_status, wait_until, write_config
-from screen import focus_window, xdotool
+from screen import focus_window, settled_screenshot, xdotool
 from window_facts import BAR_HEIGHT, RESULTS_HEIGHT, SEARCH_TITLE, SEARCH_WIDTH
 
 TITLE = SEARCH_TITLE
@@ -89,13 +88,14 @@ class SearchBarTestCase(VirtakTestCase):
         self.assertTrue(focus_window(TITLE), "no X window for the bar")
 
     def wait_height(self, height):
-        self.assertTrue(wait_until(lambda: self.client_height() == height, 15), self.client_height())
+        self.assertTrue(wait_until(lambda: self.client_height() == height, 30), self.client_height())
 
     def type_query(self, text):
-        """Types into the focused bar and waits until the results show."""
+        """Types into the focused bar and waits until the results show and
+        stop changing; returns that screenshot."""
         xdotool("type", "--delay", "40", text)
         self.wait_height(RESULTS_HEIGHT)
-        time.sleep(0.5)
+        return settled_screenshot("search_typed.png")
 
     def summon(self, focus=False):
         """Shows the bar by the hot key; returns its top-left corner."""

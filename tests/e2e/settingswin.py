@@ -5,8 +5,9 @@ import json
 import os
 import time
 
-from harness import VirtakTestCase, read_status, settings_dir, wait_until, winprobe, write_config
-from screen import click, focus_window, near, pixel, pixel_line, runs, screenshot, scroll
+from harness import (TEST_KEY_MARK, TEST_KEY_PROGRAM, VirtakTestCase, read_status, settings_dir, wait_until, winprobe,
+                     write_config)
+from screen import click, focus_window, near, pixel, pixel_line, runs, screenshot, screenshot_when, scroll
 
 TITLE = "Virtak 설정"
 CLASS = "VirtakSettings"
@@ -50,16 +51,19 @@ class SettingsWindowTestCase(VirtakTestCase):
 
     # ---- the process and the window ----
 
-    def start_settings(self, *args, settle=1.0, program="Virtak.exe"):
+    def start_settings(self, *args, program="Virtak.exe"):
         process = self.start(["--settings"] + list(args), program=program)
         info = self.wait_window(CLASS, "-", state="visible", timeout=30)
-        self.assertEqual(info["title"], TITLE)
+        # The test-key program can never be taken for the release.
+        self.assertEqual(info["title"], TITLE + (TEST_KEY_MARK if program == TEST_KEY_PROGRAM else ""))
         code, client = winprobe("client", CLASS, "-")
         self.assertEqual(code, 0, client)
         self.origin = tuple(client["origin"])
         self.size = tuple(client["client"])
-        focus_window(TITLE)
-        time.sleep(settle)
+        focus_window(info["title"])
+        # Drawn: the sidebar shows in one of the themes.
+        screenshot_when("settings_started.png", lambda s: any(
+            near(self.client_pixel(s, 5, 580), colours["sidebar"]) for colours in COLOURS.values()))
         return process
 
     def start_in_theme(self, theme, open_window):
@@ -75,10 +79,11 @@ class SettingsWindowTestCase(VirtakTestCase):
     def close_settings(self, process, within=30):
         """Closes the window as its close button does; the seconds until the process ended."""
         started = time.monotonic()
-        winprobe("post", CLASS, "-", 0x0010, 0, 0)  # WM_CLOSE
+        self.assertEqual(winprobe("post", CLASS, "-", 0x0010, 0, 0), (0, {"posted": True}))  # WM_CLOSE
         self.assertEqual(process.wait(timeout=within), 0)
+        ended = time.monotonic() - started
         self.wait_window(CLASS, "-", state="gone")
-        return time.monotonic() - started
+        return ended
 
     def at(self, x, y):
         """Screen position of a client position."""
@@ -98,7 +103,7 @@ class SettingsWindowTestCase(VirtakTestCase):
     def config(self):
         return read_status("config.json")
 
-    def wait_config(self, predicate, timeout=10):
+    def wait_config(self, predicate, timeout=30):
         seen = []
 
         def met():
@@ -126,8 +131,9 @@ class SettingsWindowTestCase(VirtakTestCase):
         return SIDEBAR_WIDTH // 2, SIDEBAR_ROWS_TOP + page * SIDEBAR_ROW_PITCH + 16
 
     def open_page(self, page):
+        """Clicks the page's sidebar row and waits until a frame has drawn it selected."""
         self.click_client(*self.sidebar_row_centre(page))
-        time.sleep(0.4)
+        wait_until(lambda: self.selected_page(self.shot("settings_open_page.png")) == page, 20, 0.2)
 
     def selected_page(self, shot):
         """The page whose sidebar row has the accent fill (None when none has)."""

@@ -99,7 +99,7 @@ class CurrencyTest(OnlineBarTestCase):
 
         # The row's title is exactly the text: the file of that name looks the same.
         self.ask(TITLE_QUERY)
-        same = wait_until(lambda: self.first_row_title(self.grab()) == shown_title, 10, 0.3)
+        same = wait_until(lambda: self.first_row_title(self.grab()) == shown_title, 30, 0.3)
         if not same:
             self.grab(keep="currency_title_reference.png")
         self.assertTrue(same, f"the currency row's title differs from {TITLE!r} (see currency_title_reference.png)")
@@ -108,14 +108,21 @@ class CurrencyTest(OnlineBarTestCase):
         self.write_config(online=False)
         self.start_main()
         self.ask("100달러")
-        time.sleep(2)  # well past the online worker's pause
-        picture = self.grab()
-        self.assertEqual(self.first_row_icon(picture), "web search")
+        self.wait_first_row("web search")
+        time.sleep(2)  # well past the online worker's pause: a look-up would have been asked by now
+        self.assertEqual(self.first_row_icon(self.grab()), "web search")
         self.assertEqual(self.lookup_requests(), [])
-        # The same question once look-ups are allowed: now it asks.
+        # The same question once look-ups are allowed: now it asks. The
+        # watcher takes the file at its next poll, so ask until it has.
         self.dismiss()
         self.write_config(online=True)
-        time.sleep(2.5)  # the watcher reads config.json every 800 ms
-        self.ask_currency("100달러")
+
+        def converted():
+            self.ask("100달러")
+            shown = wait_until(lambda: self.first_row_icon(self.grab()) == "currency", 5, 0.3)
+            if not shown:
+                self.dismiss()
+            return shown
+        self.assertTrue(wait_until(converted, 60, 0.5), "no currency row once look-ups are on")
         self.assertEqual(len(self.lookup_requests()), 1, self.lookup_requests())
 

@@ -1,7 +1,6 @@
 """The background indexer of the running program and its status file."""
 import os
 import shutil
-import time
 
 from harness import VirtakTestCase, drive_c, winprobe, read_status, wait_until, write_config
 
@@ -54,11 +53,11 @@ class IndexingTest(VirtakTestCase):
         self.assertEqual(final["indexing_root"], "")
 
         # The settings window changes the extra folders: a new run follows at
-        # once, long before the re-index interval. The watcher starts with the
-        # window, after the first run may already have ended; let it take the
-        # file's starting time first.
+        # once, long before the re-index interval. The watcher compares the
+        # file's time with the one read at start, so a change written before
+        # its first poll counts too.
         self.wait_window("VirtakShellWnd", "Virtak Shell")
         self.assertEqual(winprobe("sync", "VirtakShellWnd", "-", 20000)[0], 0)
-        time.sleep(1)
         write_config(["C:\\fixture-second"])
-        self.assertTrue(wait_until(lambda: (read_status() or {}).get("roots") == [["C:\\fixture-second", 3]], 30))
+        self.assertTrue(wait_until(lambda: (read_status() or {}).get("roots") == [["C:\\fixture-second", 3]], 60),
+                        read_status())

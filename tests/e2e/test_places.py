@@ -12,7 +12,7 @@ import zlib
 
 from fake_services import FakeServices, header, reply
 from harness import account_probe, build_setting, route_base, winprobe, utf16_hex, wait_until, write_config
-from screen import brightest, near, pixel, screenshot, xdotool
+from screen import brightest, near, pixel, screenshot, screenshot_when, xdotool
 from searchbar import TITLE, SearchBarTestCase
 from window_facts import RESULTS_HEIGHT, SEARCH_WIDTH
 
@@ -20,7 +20,9 @@ QUERY = "강남역 맛집 지도"
 PLACE_TEXT = "강남역 맛집"  # the query without its place word
 MAP_COLOUR = (201, 62, 139)
 MAP_FILL = (38, 38, 40)  # the dark theme's map area before the picture
-MAP_DELAY = 4.0
+# Long enough to see the map loading on a busy machine, shorter than the
+# client waits for an answer (10 s).
+MAP_DELAY = 6.0
 OWN_KEY = "e2e-rest-key-0123"
 
 PLACES = [
@@ -141,8 +143,9 @@ class PlacesTest(SearchBarTestCase):
         self.assertTrue(self.fake.wait_for_requests(1, f"{KAKAO}{MAP_PATH}*"), self.fake.requests())
         self.move_pointer()
         # Still loading: the map area's own fill, the loading text in its middle.
-        shot = screenshot("places_preview_loading.png")
         _, (left, top, right, bottom) = self.preview()
+        shot = screenshot_when("places_preview_loading.png",
+                               lambda s: near(pixel(s, right - 12, bottom - 12), MAP_FILL), MAP_DELAY)
         self.assertTrue(near(pixel(shot, right - 12, bottom - 12), MAP_FILL), pixel(shot, right - 12, bottom - 12))
         self.assertGreater(brightest(shot, (left + right) // 2 - 40, (top + bottom) // 2 - 8, 80, 16), 0.4)
 
@@ -165,10 +168,11 @@ class PlacesTest(SearchBarTestCase):
 
         # The other places bring their own maps; back on the first, its map
         # comes from the texture cache.
-        for key in ("Down", "Down", "Up", "Up"):
+        for requested in (2, 3):
+            xdotool("key", "Down")
+            self.assertTrue(wait_until(lambda: self.fake.count(f"{KAKAO}{MAP_PATH}*") >= requested, 20))
+        for key in ("Up", "Up"):
             xdotool("key", key)
-            time.sleep(0.6)
-        self.assertTrue(wait_until(lambda: self.fake.count(f"{KAKAO}{MAP_PATH}*") >= 3, 10))
         self.wait_map("places_preview_map_again.png")
         time.sleep(0.5)
         maps = [f"{r['host']}{r['path']}" for r in self.fake.requests(f"{KAKAO}{MAP_PATH}*")]

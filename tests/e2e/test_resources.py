@@ -2,7 +2,7 @@
 import os
 import subprocess
 
-from harness import BIN, VirtakTestCase, exe, winprobe
+from harness import BIN, VirtakTestCase, exe, install_test_key_program, winprobe
 
 
 class ResourcesTest(VirtakTestCase):
@@ -57,3 +57,13 @@ class ResourcesTest(VirtakTestCase):
             self.assertEqual(s[key], value)
         for key in ("CompanyName", "LegalCopyright", "Comments"):
             self.assertTrue(s[key])
+
+    def test_the_test_key_program_cannot_be_taken_for_the_release(self):
+        code, res = winprobe("resources", install_test_key_program())
+        self.assertEqual(code, 0, res)
+        s = res["strings"]
+        for key, value in [("FileVersion", "2.3.3-testkey"), ("ProductVersion", "2.3.3-testkey"),
+                           ("InternalName", "VirtakTestKey"), ("ProductName", "Virtak (테스트 키)"),
+                           ("OriginalFilename", "VirtakTestKey.exe")]:
+            self.assertEqual(s[key], value)
+        self.assertIn("배포 금지", s["FileDescription"])

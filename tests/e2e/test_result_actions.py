@@ -3,10 +3,9 @@ entry ends the program, Ctrl+Enter shows a file in its folder; and how the
 list looks with file icons, section labels and a scrolled selection."""
 import os
 import signal
-import time
 
 from harness import winprobe, wait_until, wine_processes
-from screen import brightest, near, pixel, screenshot, xdotool
+from screen import brightest, near, pixel, screenshot_when, settled_screenshot, xdotool
 from searchbar import ACCENT, BACKGROUND, TITLE, SearchBarTestCase
 from window_facts import BAR_HEIGHT, RESULTS_HEIGHT, SEARCH_WIDTH
 
@@ -70,14 +69,14 @@ class ResultActionsTest(SearchBarTestCase):
         self.start_main()
         x, y = self.summon(focus=True)
         self.type_query("virtakfix")
-        time.sleep(1.5)  # the icons arrive from their own thread
-        shot = screenshot("result_list_icons.png")
         list_top = y + 61
+        row2 = list_top + 27 + 30 + 27
+        # The icons arrive from their own thread.
+        shot = screenshot_when("result_list_icons.png", lambda s: brightest(s, x + 19, row2 + 4, 22, 22) > 0.6)
         # Top-hit label, then the first row: selected, with its file icon.
         self.assertGreater(brightest(shot, x + 18, list_top + 6, 150, 18), 0.4, "no section label")
         self.assertTrue(near(pixel(shot, x + 12, list_top + 27 + 15), ACCENT))
         # The second section's first row: its icon is a picture, not a placeholder.
-        row2 = list_top + 27 + 30 + 27
         # (A placeholder is a faint square, barely lighter than the background.)
         self.assertGreater(brightest(shot, x + 19, row2 + 4, 22, 22), 0.6, "no file icon")
         self.assertGreater(brightest(shot, x + 52, row2 + 6, 150, 18), 0.9, "no row title")
@@ -86,9 +85,9 @@ class ResultActionsTest(SearchBarTestCase):
         # Down to the last row: the list scrolls just enough to show it.
         for _ in range(20):
             xdotool("key", "Down")
-        time.sleep(0.8)
-        shot = screenshot("result_list_scrolled.png")
         bottom = y + RESULTS_HEIGHT - 4
+        screenshot_when("result_list_scrolled.png", lambda s: near(pixel(s, x + 40, bottom - 2), ACCENT))
+        shot = settled_screenshot("result_list_scrolled.png")  # past the rows on the way down
         # The band (inset by 1) ends one pixel above the list's bottom edge.
         self.assertTrue(near(pixel(shot, x + 40, bottom - 2), ACCENT), pixel(shot, x + 40, bottom - 2))
         self.assertTrue(near(pixel(shot, x + 40, bottom - 1), BACKGROUND), pixel(shot, x + 40, bottom - 1))

@@ -5,7 +5,7 @@ import os
 import time
 
 from harness import winprobe, utf16_hex
-from screen import brightest, focus_window, near, pixel, screenshot, xdotool
+from screen import brightest, focus_window, near, pixel, screenshot_when, xdotool
 from searchbar import ACCENT, BACKGROUND, TITLE, SearchBarTestCase
 from window_facts import (BAR_HEIGHT, ID_QUIT, RESULTS_HEIGHT, SEARCH_WIDTH, SHELL, WM_COMMAND, WM_LBUTTONUP,
                           WM_TRAY)
@@ -33,9 +33,8 @@ class SearchWindowTest(SearchBarTestCase):
 
         self.assertEqual(self.run_virtak().returncode, 0)
         self.assert_shown_at("second start", at)
-        time.sleep(0.5)
-        shot = screenshot("search_bar_empty.png")
         x, y = at
+        shot = screenshot_when("search_bar_empty.png", lambda s: brightest(s, x + 52, y + 14, 100, 28) > 0.45)
         for dx, dy in ((2, 2), (717, 53), (300, 5)):
             self.assertTrue(near(pixel(shot, x + dx, y + dy), BACKGROUND), (dx, dy, pixel(shot, x + dx, y + dy)))
         self.assertGreater(brightest(shot, x + 52, y + 14, 100, 28), 0.45, "no hint text")
@@ -66,9 +65,10 @@ class SearchWindowTest(SearchBarTestCase):
         self.assert_shown_at("hot key", at)
         self.focus_bar()
 
-        self.type_query(ASCII_NAME)
-        shot = screenshot("search_results_ascii.png")
         x, y = at
+        self.type_query(ASCII_NAME)
+        shot = screenshot_when("search_results_ascii.png",
+                               lambda s: near(pixel(s, x + 20, y + 61 + 27 + 15), ACCENT))
         # The first row (under the top-hit label) is selected.
         self.assertTrue(near(pixel(shot, x + 20, y + 61 + 27 + 15), ACCENT), pixel(shot, x + 20, y + 61 + 27 + 15))
         self.assertGreater(brightest(shot, x + 52, y + 14, 150, 28), 0.9, "no query text")
@@ -82,8 +82,7 @@ class SearchWindowTest(SearchBarTestCase):
         xdotool("mouseup", "1")
         time.sleep(0.3)
         xdotool("type", "--delay", "40", "x")
-        time.sleep(0.5)
-        shot = screenshot("search_after_click.png")
+        shot = screenshot_when("search_after_click.png", lambda s: brightest(s, x + 169, y + 14, 10, 28) > 0.9)
         self.assertTrue(self.window()["visible"])
         self.assertGreater(brightest(shot, x + 52, y + 14, 100, 28), 0.9, "the query was replaced")
         self.assertGreater(brightest(shot, x + 169, y + 14, 10, 28), 0.9, "the x did not join the query")
@@ -91,9 +90,9 @@ class SearchWindowTest(SearchBarTestCase):
         xdotool("key", "Escape")
         self.wait_height(BAR_HEIGHT)
         self.assertTrue(self.window()["visible"])
-        time.sleep(0.5)
         # The field is empty again: only the grey hint is left.
-        self.assertLess(brightest(screenshot("search_bar_cleared.png"), x + 52, y + 14, 150, 28), 0.8)
+        cleared = screenshot_when("search_bar_cleared.png", lambda s: brightest(s, x + 52, y + 14, 150, 28) < 0.8)
+        self.assertLess(brightest(cleared, x + 52, y + 14, 150, 28), 0.8)
         xdotool("key", "Escape")
         self.wait_window(title=TITLE, state="hidden")
 
@@ -103,8 +102,8 @@ class SearchWindowTest(SearchBarTestCase):
         self.focus_bar()
         self.assertEqual(winprobe("chars", "-", TITLE, utf16_hex(HANGUL_NAME))[0], 0)
         self.wait_height(RESULTS_HEIGHT)
-        time.sleep(0.5)
-        shot = screenshot("search_results_hangul.png")
+        shot = screenshot_when("search_results_hangul.png",
+                               lambda s: brightest(s, x + 52, y + 61 + 27 + 4, 150, 22) > 0.9)
         self.assertTrue(near(pixel(shot, x + 20, y + 61 + 27 + 15), ACCENT))
         self.assertGreater(brightest(shot, x + 52, y + 14, 100, 28), 0.9, "no Hangul query text")
         self.assertGreater(brightest(shot, x + 52, y + 61 + 27 + 4, 150, 22), 0.9, "no row title")

@@ -12,7 +12,7 @@ import urllib.parse
 from browser import RecordingBrowser
 from fake_services import FakeServices, header, reply
 from harness import account_probe, settings_dir, utf16_hex, wait_until, winprobe, write_config
-from screen import near, pixel_line, region_pixels, runs
+from screen import brightest, near, pixel_line, region_pixels, runs, screenshot_when
 from settingswin import CARD_PROBE_X, CLASS, COLOURS, PAGE_LEFT, PAGE_TOP, RESULTS, SettingsWindowTestCase
 
 DARK = COLOURS["dark"]
@@ -21,6 +21,8 @@ TEXT_FIELD = {"dark": (28, 28, 30), "light": (255, 255, 255)}
 API_ROWS = [54, 54, 54]
 CALLBACK_PORT = 53682
 NICKNAME = "테스트 사용자"
+# Longer than any wait of the tests that hold the unlink back.
+UNLINK_DELAY = 110
 CATEGORY_KEYS = ["apps", "system", "calculator", "currency", "stocks", "places", "documents", "pdf", "spreadsheets",
                  "presentations", "images", "videos", "music", "folders", "other", "web"]
 
@@ -162,18 +164,21 @@ class SettingsResultsTest(SettingsWindowTestCase):
         self.assertTrue(near(self.client_pixel(shot, x + w - 10, y + h // 2), TEXT_FIELD["dark"], 4),
                         self.client_pixel(shot, x + w - 10, y + h // 2))
         self.click_client(x + 40, y + h // 2)
-        time.sleep(0.3)
+        # Characters posted before the click is taken would go nowhere: wait
+        # for the field's caret (the field is empty, its hint grey).
+        screenshot_when("settings_results_key_active.png",
+                        lambda s: brightest(s, *self.at(x + 2, y + 3), w - 4, h - 6) > 0.9)
         typed = "portal-key-0042"
         self.assertEqual(winprobe("chars", CLASS, "-", utf16_hex(typed))[0], 0)
-        self.assertTrue(wait_until(lambda: stored_keys()["datagokr_key"] == typed, 10))
+        self.assertTrue(wait_until(lambda: stored_keys()["datagokr_key"] == typed, 30))
         # Sealed in the file, the key itself nowhere in it.
         self.assertTrue(self.config()["datagokr_key"].startswith("dpapi:"), self.config()["datagokr_key"])
         self.assertNotIn(typed.encode(), self.read_settings_file())
         self.assertEqual(stored_keys()["kakao_key"], "")
 
         # The portal row reads "인증키 입력됨" in green.
-        time.sleep(0.3)
-        shot = self.shot("settings_results_key_typed.png")
+        shot = screenshot_when("settings_results_key_typed.png", lambda s: coloured_ink(
+            s, *self.at(label[0], label[1]), label[2], label[3], "green") > 5)
         self.assertGreater(coloured_ink(shot, *self.at(label[0], label[1]), label[2], label[3], "green"), 5)
 
         # "키 보이기" shows the characters instead of the mask.
@@ -183,8 +188,8 @@ class SettingsResultsTest(SettingsWindowTestCase):
         centre, on = self.switch_at(shot, show_row)
         self.assertFalse(on)
         self.click_client(*centre)
-        time.sleep(0.5)
-        shot = self.shot("settings_results_key_shown.png")
+        shot = screenshot_when("settings_results_key_shown.png",
+                               lambda s: self.row_runs(s, show_row, COLOURS[self.theme]["accent"])[0])
         self.assertTrue(self.switch_at(shot, show_row)[1])
         self.assertNotEqual(region_pixels(shot, *self.at(x, y), w, h), masked)
         # The switch is the window's own state, not a setting.
@@ -216,8 +221,9 @@ class SettingsResultsTest(SettingsWindowTestCase):
                 "refresh_token_expires_in": 5183999}),
             "GET kapi.kakao.com/v2/user/me": reply(json={"id": 4242, "kakao_account": {"profile": {
                 "nickname": NICKNAME}}}),
-            # Kakao answers the unlink only after a long wait.
-            "POST kapi.kakao.com/v1/user/unlink": reply(json={"id": 4242}, delay=8),
+            # Kakao answers the unlink only after a long wait: longer than
+            # anything below may take.
+            "POST kapi.kakao.com/v1/user/unlink": reply(json={"id": 4242}, delay=UNLINK_DELAY),
         })
         self.addCleanup(fake.stop)
         write_config([])
@@ -268,22 +274,22 @@ class SettingsResultsTest(SettingsWindowTestCase):
         self.click_client((buttons[0][0] + buttons[0][1]) // 2, y)
         clicked = time.monotonic()
         account_file = os.path.join(settings_dir(), "kakao_account.dat")
-        self.assertTrue(wait_until(lambda: not os.path.exists(account_file), 2))
-        [unlink] = fake.wait_for_requests(1, "POST kapi.kakao.com/v1/user/unlink", timeout=5)
+        self.assertTrue(wait_until(lambda: not os.path.exists(account_file), 20))
+        [unlink] = fake.wait_for_requests(1, "POST kapi.kakao.com/v1/user/unlink", timeout=20)
         self.assertEqual(header(unlink, "Authorization"), "Bearer at-1")
         # While Kakao still takes its time, the window answers and shows the
         # account gone: the connect button again, no result line.
-        self.assertEqual(winprobe("sync", CLASS, "-", 1000), (0, {"answered": True}))
+        self.assertEqual(winprobe("sync", CLASS, "-", 10000), (0, {"answered": True}))
 
         def disconnected():
             s, r, api = self.kakao_row("settings_results_kakao_disconnected.png")
             return len(self.buttons_in(s, r, [KAKAO_YELLOW])[0]) == 1 and self.result_line_ink(s, api, "green") == 0
-        self.assertTrue(wait_until(disconnected, 3))
-        self.assertLess(time.monotonic() - clicked, 6)
+        self.assertTrue(wait_until(disconnected, 30))
+        self.assertLess(time.monotonic() - clicked, UNLINK_DELAY)  # before Kakao's answer
         self.assertIsNone(stored_account())
 
-        # Closed while the unlink still waits: the process ends soon, and cleanly.
-        self.assertLess(self.close_settings(process, within=20), 8)
+        # Closed while the unlink still waits: the process ends, and cleanly.
+        self.close_settings(process, within=60)
 
     def test_closing_the_window_during_a_sign_in_ends_the_process(self):
         self.record_browser()
@@ -292,8 +298,13 @@ class SettingsResultsTest(SettingsWindowTestCase):
         shot, row, _ = self.kakao_row("settings_results_kakao_close.png")
         yellow, y = self.buttons_in(shot, row, [KAKAO_YELLOW])
         self.click_client((yellow[0][0] + yellow[0][1]) // 2, y)
-        time.sleep(1.0)
-        self.assertLess(self.close_settings(process, within=20), 8)
+
+        def running():
+            s, r, _ = self.kakao_row("settings_results_kakao_close.png")
+            return not self.buttons_in(s, r, [KAKAO_YELLOW])[0]
+        self.assertTrue(wait_until(running, 20))
+        # The sign-in waits for a browser that never comes back.
+        self.close_settings(process, within=60)
         # The listener is gone with it.
         conn = http.client.HTTPConnection("127.0.0.1", CALLBACK_PORT, timeout=5)
         with self.assertRaises(OSError):

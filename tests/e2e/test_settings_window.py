@@ -5,7 +5,7 @@ themes."""
 import time
 
 from harness import wait_until, wine_processes, winprobe
-from screen import near, pixel_line, runs
+from screen import near, pixel_line, runs, screenshot_when
 from settingswin import (ABOUT, APPEARANCE_ROWS, CLASS, COLOURS, GENERAL, PAGE_NAMES, SettingsWindowTestCase)
 
 
@@ -60,12 +60,12 @@ class SettingsWindowTest(SettingsWindowTestCase):
         left, right = combos[-1]
         self.assertGreater(right - left, 120, combos)  # the 150-point box, arrow included
         self.click_client((left + right) // 2, y)
-        time.sleep(0.5)
-        shot = self.shot("settings_theme_list.png")
         # The list opens under the box with the current choice marked; the
         # third item is two items further down. Looked for right of the
         # items' texts.
         x, top = self.at(right - 15, y + 10)
+        shot = screenshot_when("settings_theme_list.png", lambda s: runs(
+            pixel_line(s, x, top, 120, vertical=True), dark["accent"], min_length=5))
         marked = runs(pixel_line(shot, x, top, 120, vertical=True), dark["accent"], min_length=5)
         self.assertTrue(marked, "no marked item")
         first, end = marked[0]
@@ -73,8 +73,8 @@ class SettingsWindowTest(SettingsWindowTestCase):
 
         self.assertEqual(self.wait_config(lambda c: c["theme"] == "Light")["theme"], "Light")
         self.theme = "light"
-        time.sleep(0.5)
-        shot = self.shot("settings_theme_after.png")
+        shot = screenshot_when("settings_theme_after.png",
+                               lambda s: near(self.client_pixel(s, 790, 10), light["panel"]))
         self.assertTrue(near(self.client_pixel(shot, 5, 580), light["sidebar"]), self.client_pixel(shot, 5, 580))
         self.assertTrue(near(self.client_pixel(shot, 790, 10), light["panel"]), self.client_pixel(shot, 790, 10))
         self.assertEqual(self.selected_page(shot), GENERAL)

@@ -3,10 +3,9 @@ preview pane of a file row. Wine's window manager blends nothing behind the
 transparent window, so the stored (premultiplied) background colours appear
 on screen exactly."""
 import os
-import time
 
 from harness import reg_delete, winprobe, utf16_hex, wine
-from screen import brightest, near, pixel, screenshot
+from screen import brightest, near, pixel, screenshot_when
 from searchbar import TITLE, SearchBarTestCase
 from window_facts import RESULTS_HEIGHT
 
@@ -35,14 +34,14 @@ class ThemePreviewTest(SearchBarTestCase):
         reg_delete(PERSONALIZE, "AppsUseLightTheme")
         super().tearDown()
 
-    def summon(self):
-        super().summon()
-        time.sleep(0.5)
-
     def assert_background(self, want, what):
+        """The shown bar takes the colour: at once for a summon, and within the
+        watcher's poll for a changed config.json (it recolours the bar shown)."""
         x, y = self.placement()
-        shot = screenshot("theme_" + what.replace(" ", "_").replace(",", "") + ".png")
-        for dx, dy in ((2, 2), (717, 53), (300, 5)):
+        points = ((2, 2), (717, 53), (300, 5))
+        shot = screenshot_when("theme_" + what.replace(" ", "_").replace(",", "") + ".png",
+                               lambda s: all(near(pixel(s, x + dx, y + dy), want, 1) for dx, dy in points))
+        for dx, dy in points:
             got = pixel(shot, x + dx, y + dy)
             self.assertTrue(near(got, want, 1), f"{what} at {(dx, dy)}: {got}, want {want}")
 
@@ -53,18 +52,16 @@ class ThemePreviewTest(SearchBarTestCase):
         self.assert_background(BACKGROUNDS[("Dark", True)], "Dark, blur, at start")
         self.dismiss()
 
-        # Changed while the bar is hidden: the watcher applies it, the next
-        # summon shows it.
+        # Changed while the bar is hidden: the watcher applies it, and the
+        # bar shows it from then on.
         for theme, blur in (("Light", True), ("Light", False), ("Dark", False)):
             self.write_config(theme=theme, blur=blur)
-            time.sleep(2.5)
             self.summon()
             self.assert_background(BACKGROUNDS[(theme, blur)], f"{theme}, blur {blur}")
             self.dismiss()
 
         # System follows the app theme in the registry, read at each summon.
         self.write_config(theme="System", blur=True)
-        time.sleep(2.5)
         for value, theme in (("1", "Light"), ("0", "Dark")):
             wine(["reg", "add", PERSONALIZE, "/v", "AppsUseLightTheme", "/t", "REG_DWORD", "/d", value, "/f"])
             self.summon()
@@ -82,10 +79,10 @@ class ThemePreviewTest(SearchBarTestCase):
         self.focus_bar()
         self.assertEqual(winprobe("chars", "-", TITLE, utf16_hex("휴가"))[0], 0)
         self.wait_height(RESULTS_HEIGHT)
-        time.sleep(1.5)  # the file's details come from a reader thread
-        shot = screenshot("preview_file.png")
-
         left, top = x + 304, y + 57  # the pane: right of the list, under the bar
+        # The file's details come from a reader thread.
+        shot = screenshot_when("preview_file.png", lambda s: brightest(s, left + 106, top + 244, 286, 14) > 0.9)
+
         # The name, the rows and the footer (the pane is 400 high).
         self.assertGreater(brightest(shot, left + 40, top + 124, 336, 18), 0.9, "no file name")
         self.assertGreater(brightest(shot, left + 106, top + 187, 286, 14), 0.9, "no first row value")

@@ -7,7 +7,7 @@ hidden, downloaded from the fake download host, checked and started with
 
 Manifests the shipped program must accept are signed with the build tree's
 test key, so those scenarios run the test-key program (test-key/bin), which
-differs from the shipped one in its update key alone."""
+differs from the shipped one in its update key and its marks alone."""
 import hashlib
 import json
 import os
@@ -17,7 +17,8 @@ import sys
 import time
 
 from fake_services import FakeServices, reply
-from harness import BUILD, BIN, WINE, VirtakTestCase, drive_c, settings_dir, wait_until, wine, winprobe, write_config
+from harness import (BUILD, BIN, WINE, VirtakTestCase, drive_c, install_test_key_program, settings_dir, wait_until,
+                     wine, winprobe, write_config)
 from window_facts import (ID_AUTOSTART, ID_MANUAL, ID_OPEN, ID_QUIT, ID_REINDEX, ID_SETTINGS, ID_UPDATE,
                           SEARCH_TITLE, SHELL, WM_TRAY)
 
@@ -26,7 +27,6 @@ import sign_manifest  # noqa: E402
 
 WM_RBUTTONUP = 0x0205
 TEST_KEY_DIR = os.path.join(BUILD, "test-key")
-TEST_KEY_EXE = "C:\\virtak\\testkey\\Virtak.exe"
 FIXTURE = drive_c("fixture-updater")
 
 CHECK_ROUTE = "GET update.virtak.app/v1/update"
@@ -83,8 +83,7 @@ class UpdaterTest(VirtakTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        os.makedirs(drive_c("virtak", "testkey"), exist_ok=True)
-        shutil.copy2(os.path.join(TEST_KEY_DIR, "bin", "Virtak.exe"), drive_c("virtak", "testkey", "Virtak.exe"))
+        cls.test_key_exe = install_test_key_program()
         # Where the installer goes, as the program names it and as a Linux path.
         cls.download_win = windows_temp_dir() + "\\VirtakUpdate"
         cls.download_dir = drive_c(*cls.download_win[3:].split("\\"))
@@ -151,7 +150,7 @@ class UpdaterTest(VirtakTestCase):
         # The service may write the digest in upper case.
         fake = self.serve({CHECK_ROUTE: signed_answer(digest.upper()), DOWNLOAD_ROUTE: reply(body=installer)})
         started = int(time.time())
-        self.start_main_program(TEST_KEY_EXE)
+        self.start_main_program(self.test_key_exe)
         self.assert_menu(pending=None)
         self.assertFalse(winprobe("find", "-", SEARCH_TITLE)[1]["visible"])
 
@@ -177,7 +176,7 @@ class UpdaterTest(VirtakTestCase):
     def test_a_wrong_digest_counts_a_failure_and_writes_nothing(self):
         fake = self.serve({CHECK_ROUTE: signed_answer(hashlib.sha256(b"another file").hexdigest()),
                            DOWNLOAD_ROUTE: reply(body=installer_bytes())})
-        self.start_main_program(TEST_KEY_EXE)
+        self.start_main_program(self.test_key_exe)
         self.assertTrue(wait_until(lambda: (update_record() or {}).get("failures") == 1, CHECK_TIMEOUT),
                         f"record {update_record()}; requests: {[(r['host'], r['path']) for r in fake.requests()]}")
         self.assertEqual(fake.count(DOWNLOAD_ROUTE), 1)
@@ -185,3 +184,23 @@ class UpdaterTest(VirtakTestCase):
         record = update_record()
         # Below the limit of failures with automatic updates on: not announced yet.
         self.assertEqual((record["latest"], record["notified"]), ("2.4.0", ""))
+
+    def test_a_stored_address_off_the_makers_site_is_never_fetched(self):
+        # Written by someone else: a recent check (so the service is not
+        # asked), an address the fake serves and the digest of what it serves.
+        installer = installer_bytes()
+        off_site = "/dl/Virtak_Setup_2.4.0.exe"
+        fake = self.serve({"GET update.virtak.app" + off_site: reply(body=installer),
+                           CHECK_ROUTE: signed_answer(hashlib.sha256(installer).hexdigest())})
+        record = {"latest": "2.4.0", "url": "https://update.virtak.app" + off_site, "notes": "",
+                  "sha256": hashlib.sha256(installer).hexdigest(), "checked": int(time.time()), "notified": "",
+                  "running": "2.3.3", "failures": 0}
+        os.makedirs(settings_dir(), exist_ok=True)
+        with open(os.path.join(settings_dir(), "update.json"), "w", encoding="utf-8") as f:
+            json.dump(record, f)
+        self.start_main_program("C:\\virtak\\Virtak.exe")
+        # The refused record counts as a failed automatic install.
+        self.assertTrue(wait_until(lambda: (update_record() or {}).get("failures") == 1, CHECK_TIMEOUT),
+                        f"record {update_record()}, downloads {self.downloads()}")
+        self.assertEqual(fake.requests(), [])
+        self.assertIsNone(self.downloads())

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "core/version.h"
+#include "endpoints.h"
 
 namespace virtak {
 
@@ -68,6 +69,8 @@ std::string open_source_notice() {
          "각 라이선스 전문은 해당 프로젝트 저장소에서 볼 수 있습니다.";
 }
 
-std::string about_version_line() { return "버전 " + std::string(CURRENT_VERSION) + "  ·  Windows 11용 빠른 검색"; }
+std::string about_version_line() {
+  return "버전 " + std::string(CURRENT_VERSION) + std::string(endpoints::kKeyMark) + "  ·  Windows 11용 빠른 검색";
+}
 
 }  // namespace virtak

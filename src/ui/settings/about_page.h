@@ -62,7 +62,7 @@ inline constexpr std::string_view kRightsNotice = "© 2025 Virtak. All rights re
 // built with in the middle one.
 std::string open_source_notice();
 
-// "버전 2.3.3  ·  Windows 11용 빠른 검색"
+// "버전 2.3.3  ·  Windows 11용 빠른 검색", the test-key program's mark after the version.
 std::string about_version_line();
 
 }  // namespace virtak

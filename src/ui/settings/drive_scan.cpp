@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "base/threads.h"
-
 namespace virtak {
 
 struct DriveScan::Slots {
@@ -17,7 +15,7 @@ namespace {
 using Slot = std::optional<std::vector<DriveItem>>;
 
 void look_up(const std::shared_ptr<DriveScan::Slots>& slots, Slot DriveScan::Slots::*slot,
-             std::function<std::vector<DriveItem>()> find, std::function<void()> arrived) {
+             std::function<std::vector<DriveItem>()> find, std::function<void()> arrived, WorkerTracker& workers) {
   auto run = [slots, slot, find = std::move(find), arrived = std::move(arrived)] {
     std::vector<DriveItem> found;
     try {
@@ -31,7 +29,7 @@ void look_up(const std::shared_ptr<DriveScan::Slots>& slots, Slot DriveScan::Slo
     }
     if (arrived) arrived();
   };
-  if (!try_spawn_detached(run)) {
+  if (!try_spawn_tracked(workers, run)) {
     std::lock_guard<std::mutex> lock(slots->mutex);
     (*slots).*slot = std::vector<DriveItem>{};
   }
@@ -39,9 +37,9 @@ void look_up(const std::shared_ptr<DriveScan::Slots>& slots, Slot DriveScan::Slo
 
 }  // namespace
 
-DriveScan::DriveScan(Io io, std::function<void()> arrived) : slots_(std::make_shared<Slots>()) {
-  look_up(slots_, &Slots::fixed, std::move(io.fixed_drives), arrived);
-  look_up(slots_, &Slots::network, std::move(io.network_locations), arrived);
+DriveScan::DriveScan(Io io, std::function<void()> arrived, WorkerTracker& workers) : slots_(std::make_shared<Slots>()) {
+  look_up(slots_, &Slots::fixed, std::move(io.fixed_drives), arrived, workers);
+  look_up(slots_, &Slots::network, std::move(io.network_locations), arrived, workers);
 }
 
 std::optional<std::vector<DriveItem>> DriveScan::fixed_drives() const {

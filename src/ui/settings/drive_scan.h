@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/drives.h"
+#include "ui/settings/settings_workers.h"
 
 namespace virtak {
 
@@ -18,9 +19,10 @@ class DriveScan {
     std::function<std::vector<DriveItem>()> fixed_drives;
     std::function<std::vector<DriveItem>()> network_locations;
   };
-  // Starts both look-ups; `arrived` is called on their threads after each
-  // answer (a look-up that fails or cannot start answers with an empty list).
-  DriveScan(Io io, std::function<void()> arrived);
+  // Starts both look-ups on threads that `workers` counts; `arrived` is
+  // called on them after each answer (a look-up that fails or cannot start
+  // answers with an empty list).
+  DriveScan(Io io, std::function<void()> arrived, WorkerTracker& workers);
 
   // None until the answer is there.
   std::optional<std::vector<DriveItem>> fixed_drives() const;

@@ -3,8 +3,6 @@
 #include <map>
 #include <mutex>
 
-#include "base/threads.h"
-
 namespace virtak {
 
 struct FolderProbe::State {
@@ -15,14 +13,17 @@ struct FolderProbe::State {
   };
   std::function<bool(const std::string&)> reachable;
   std::function<void()> changed;
+  WorkerTracker* workers = nullptr;
   mutable std::mutex mutex;
   std::map<std::string, Path, std::less<>> paths;
 };
 
-FolderProbe::FolderProbe(std::function<bool(const std::string& path)> reachable, std::function<void()> changed)
+FolderProbe::FolderProbe(std::function<bool(const std::string& path)> reachable, std::function<void()> changed,
+                         WorkerTracker& workers)
     : state_(std::make_shared<State>()) {
   state_->reachable = std::move(reachable);
   state_->changed = std::move(changed);
+  state_->workers = &workers;
 }
 
 std::optional<bool> FolderProbe::reachable(const std::string& path) const {
@@ -60,7 +61,7 @@ void FolderProbe::ask(const std::vector<std::string>& paths, double now) {
       }
       if (differs && state->changed) state->changed();
     };
-    if (!try_spawn_detached(question)) {
+    if (!try_spawn_tracked(*state_->workers, question)) {
       std::lock_guard<std::mutex> lock(state_->mutex);
       state_->paths[path].asking = false;
     }

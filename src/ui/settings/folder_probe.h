@@ -9,13 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "ui/settings/settings_workers.h"
+
 namespace virtak {
 
 class FolderProbe {
  public:
-  // `reachable` runs on a thread of its own per question; `changed` is
-  // called there when an answer differs from the one before.
-  FolderProbe(std::function<bool(const std::string& path)> reachable, std::function<void()> changed);
+  // `reachable` runs on a thread of its own per question, which `workers`
+  // counts; `changed` is called there when an answer differs from the one
+  // before.
+  FolderProbe(std::function<bool(const std::string& path)> reachable, std::function<void()> changed,
+              WorkerTracker& workers);
 
   // None before the first answer for `path`.
   std::optional<bool> reachable(const std::string& path) const;

@@ -16,6 +16,7 @@
 #include "core/appearance_win.h"
 #include "core/autostart_win.h"
 #include "core/window_control_win.h"
+#include "endpoints.h"
 #include "ui/common/fonts_win.h"
 #include "ui/settings/settings_fonts.h"
 #include "ui/settings/settings_frame_win.h"
@@ -28,11 +29,13 @@ namespace virtak {
 namespace {
 
 constexpr wchar_t kSettingsLock[] = L"Local\\Virtak_Settings_Mutex";
-constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
 // How long a second start waits for the first one's window to appear.
 constexpr DWORD kWaitForWindowMs = 10000;
 // How long the closed window's workers may still run before the process ends.
 constexpr std::chrono::milliseconds kWorkerGrace{2000};
+
+// The test-key program shows its mark in the title bar.
+std::string settings_title() { return "Virtak 설정" + std::string(endpoints::kKeyMark); }
 
 std::vector<std::optional<std::string>> command_line_args() {
   std::vector<std::optional<std::string>> args;
@@ -42,6 +45,14 @@ std::vector<std::optional<std::string>> command_line_args() {
   for (int i = 0; i < argc; ++i) args.push_back(from_wide_strict(argv[i]));
   LocalFree(argv);
   return args;
+}
+
+// Once the window has closed, the process only waits for its workers. A
+// fault in any thread then ends it at once: a crash dialog must not keep a
+// process alive whose window is gone and whose changes are all saved.
+LONG WINAPI end_on_fault(EXCEPTION_POINTERS* fault) {
+  TerminateProcess(GetCurrentProcess(), fault->ExceptionRecord->ExceptionCode);
+  return EXCEPTION_EXECUTE_HANDLER;
 }
 
 std::function<void()> repaint_from(const RepaintPtr& repaint) {
@@ -87,7 +98,7 @@ class SettingsLock {
 
  private:
   static bool window_shown() {
-    HWND hwnd = FindWindowW(nullptr, kSettingsTitle);
+    HWND hwnd = FindWindowW(nullptr, to_wide(settings_title()).c_str());
     return hwnd != nullptr && IsWindowVisible(hwnd);
   }
 
@@ -127,8 +138,9 @@ SettingsWindow::SettingsWindow(WindowContext& ctx, SettingsIo settings_io, Setti
     : app(std::move(state)),
       io(std::move(settings_io)),
       hwnd(ctx.hwnd()),
-      drives(system_drive_scan_io(), repaint_from(ctx.repaint_handle())),
-      folders([](const std::string& path) { return path_exists(path); }, repaint_from(ctx.repaint_handle())) {
+      drives(system_drive_scan_io(), repaint_from(ctx.repaint_handle()), settings_workers()),
+      folders([](const std::string& path) { return path_exists(path); }, repaint_from(ctx.repaint_handle()),
+              settings_workers()) {
   ImGuiIO& imgui = ImGui::GetIO();
   // Frames are drawn only on demand, so a blinking caret would stall.
   imgui.ConfigInputTextCursorBlink = false;
@@ -154,6 +166,7 @@ void SettingsWindow::on_exit(WindowContext& ctx) {
   save_settings(app, io, ctx.time(), true);
   // A sign-in still waiting for the browser ends with the window.
   if (app.connect_status->running()) reset_connect_status(app.connect_status);
+  SetUnhandledExceptionFilter(end_on_fault);
 }
 
 void apply_settings_theme(SettingsWindow& window, WindowContext& ctx) {
@@ -171,7 +184,7 @@ void run_settings_window() {
     SettingsLock lock;
     if (!lock.owned()) return;
     WindowOptions options;
-    options.title = "Virtak 설정";
+    options.title = settings_title();
     options.class_name = "VirtakSettings";
     options.inner_size = {800, 600};
     options.min_inner_size = PointSize{700, 520};

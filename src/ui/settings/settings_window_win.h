@@ -20,7 +20,8 @@ class SettingsWindow : public WindowApp {
   void frame(WindowContext& ctx) override;
   Rgba8 clear_color() const override;
   void on_dpi_changed(WindowContext& ctx) override;
-  // The last try at saving a change that could not be written yet.
+  // The last try at saving a change that could not be written yet; from
+  // then on a fault in any thread ends the process.
   void on_exit(WindowContext& ctx) override;
 
   SettingsApp app;

@@ -1,8 +1,9 @@
 #pragma once
 // The settings window's short-lived workers (an account connection, the
-// unlink request after a disconnection, an update check or install), counted
-// so that the process can let them finish before it ends: a worker still
-// running while the process tears down its statics would run into them.
+// unlink request after a disconnection, an update check or install, the
+// drive and folder look-ups), counted so that the process can let them
+// finish before it ends: a worker still running while the process tears down
+// its statics and unloads its libraries would run into them.
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -47,10 +48,10 @@ class WorkerTracker {
 WorkerTracker& settings_workers();
 
 // Runs `body` on a detached thread that `tracker` counts until the body and
-// everything it holds are gone. Nothing thrown leaves the thread. A thread
-// that cannot be started ends the process.
+// everything it holds are gone. Nothing thrown leaves the thread. False, and
+// nothing counted, when no thread could be started.
 template <class F>
-void spawn_tracked(WorkerTracker& tracker, F body) {
+bool try_spawn_tracked(WorkerTracker& tracker, F body) {
   tracker.add();
   const bool started = try_spawn_detached([&tracker, body = std::move(body)]() mutable {
     {
@@ -62,7 +63,15 @@ void spawn_tracked(WorkerTracker& tracker, F body) {
     }
     tracker.done();
   });
-  if (!started) std::abort();
+  if (!started) tracker.done();
+  return started;
+}
+
+// The same for the workers the window cannot do without: a thread that
+// cannot be started ends the process.
+template <class F>
+void spawn_tracked(WorkerTracker& tracker, F body) {
+  if (!try_spawn_tracked(tracker, std::move(body))) std::abort();
 }
 
 }  // namespace virtak

@@ -120,6 +120,29 @@ TEST_F(UpdateInstall, NothingToInstallWithoutARequest) {
   EXPECT_TRUE(installable_version("2.4.0 beta (1)"));
 }
 
+TEST_F(UpdateInstall, AnAddressOffTheMakersSiteIsNothingToInstall) {
+  // update.json can be written by others; its digest matches whatever they serve.
+  for (const char* url : {
+           "https://update.virtak.app/dl/Virtak_Setup_2.4.0.exe",
+           "https://evil.example/Virtak_Setup_2.4.0.exe",
+           "https://virtak.app.evil.example/Virtak_Setup_2.4.0.exe",
+           "https://virtak.app@evil.example/Virtak_Setup_2.4.0.exe",
+           "https://VIRTAK.APP/dl/Virtak_Setup_2.4.0.exe",
+           "http://virtak.app/dl/Virtak_Setup_2.4.0.exe",
+           "https://virtak.app",
+           "file:///C:/Users/Public/Virtak_Setup_2.4.0.exe",
+           "\\\\server\\share\\Virtak_Setup_2.4.0.exe",
+           "",
+       }) {
+    info.url = url;
+    EXPECT_EQ(install(), "설치할 새 버전이 없습니다.") << url;
+  }
+  // Nothing fetched, written or started.
+  EXPECT_TRUE(log.empty());
+  info.url = "https://www.virtak.app/dl/Virtak_Setup_2.4.0.exe";
+  EXPECT_EQ(install(), std::nullopt);
+}
+
 TEST_F(UpdateInstall, DownloadFailures) {
   struct Case {
     HttpResult answer;

@@ -46,6 +46,7 @@ bool eventually(F done) {
 }
 
 TEST(FolderProbe, AnswersArriveLaterAndASlowPathHoldsNoOther) {
+  WorkerTracker workers;
   auto gate = std::make_shared<Gate>();
   auto questions = std::make_shared<std::atomic<int>>(0);
   auto changes = std::make_shared<std::atomic<int>>(0);
@@ -55,7 +56,7 @@ TEST(FolderProbe, AnswersArriveLaterAndASlowPathHoldsNoOther) {
         if (path == "\\\\offline\\share") gate->wait();
         return path != "C:\\gone" && path != "\\\\offline\\share";
       },
-      [changes] { ++*changes; });
+      [changes] { ++*changes; }, workers);
   const std::vector<std::string> paths = {"C:\\Work", "C:\\gone", "\\\\offline\\share"};
   EXPECT_EQ(probe.reachable("C:\\Work"), std::nullopt);
   probe.ask(paths, 0);
@@ -76,13 +77,18 @@ TEST(FolderProbe, AnswersArriveLaterAndASlowPathHoldsNoOther) {
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(questions->load(), 5);
   EXPECT_EQ(changes->load(), 2);  // the same answers again call no one
+  // The question still out keeps the process from ending as if idle.
+  ASSERT_TRUE(eventually([&] { return workers.running() == 1; }));
+  EXPECT_FALSE(workers.wait_idle(20ms));
 
   gate->open();
   ASSERT_TRUE(eventually([&] { return probe.reachable("\\\\offline\\share").has_value(); }));
   EXPECT_EQ(probe.reachable("\\\\offline\\share"), false);
+  EXPECT_TRUE(workers.wait_idle(10s));
 }
 
 TEST(FolderProbe, AFailingCheckKeepsTheLastAnswer) {
+  WorkerTracker workers;
   auto fail = std::make_shared<std::atomic<bool>>(false);
   auto asked = std::make_shared<std::atomic<int>>(0);
   FolderProbe probe(
@@ -91,17 +97,18 @@ TEST(FolderProbe, AFailingCheckKeepsTheLastAnswer) {
         if (*fail) throw std::runtime_error("gone");
         return true;
       },
-      nullptr);
+      nullptr, workers);
   probe.ask({"D:\\"}, 0);
   ASSERT_TRUE(eventually([&] { return probe.reachable("D:\\").has_value(); }));
   *fail = true;
   probe.ask({"D:\\"}, 2);
   ASSERT_TRUE(eventually([&] { return asked->load() == 2; }));
-  std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(workers.wait_idle(10s));
   EXPECT_EQ(probe.reachable("D:\\"), true);
 }
 
-TEST(DriveScan, EachListArrivesOnItsOwn) {
+TEST(DriveScan, EachListArrivesOnItsOwnAndIsCountedUntilThen) {
+  WorkerTracker workers;
   auto gate = std::make_shared<Gate>();
   auto arrived = std::make_shared<std::atomic<int>>(0);
   DriveScan::Io io;
@@ -110,22 +117,29 @@ TEST(DriveScan, EachListArrivesOnItsOwn) {
     gate->wait();
     return std::vector<DriveItem>{{"Z:\\", "fileserver\\share (Z:)"}};
   };
-  DriveScan scan(io, [arrived] { ++*arrived; });
+  DriveScan scan(
+      io, [arrived] { ++*arrived; }, workers);
   ASSERT_TRUE(eventually([&] { return scan.fixed_drives().has_value(); }));
   EXPECT_EQ(scan.fixed_drives()->at(0).label, "Windows (C:)");
   EXPECT_FALSE(scan.network_locations().has_value());
+  // A look-up held by a dead share keeps the process from ending as if idle.
+  ASSERT_TRUE(eventually([&] { return workers.running() == 1; }));
+  EXPECT_FALSE(workers.wait_idle(20ms));
   gate->open();
   ASSERT_TRUE(eventually([&] { return scan.network_locations().has_value(); }));
   EXPECT_EQ(scan.network_locations()->size(), 1u);
   ASSERT_TRUE(eventually([&] { return arrived->load() == 2; }));
+  EXPECT_TRUE(workers.wait_idle(10s));
 }
 
 TEST(DriveScan, AFailedLookUpAnswersWithNothing) {
+  WorkerTracker workers;
   DriveScan::Io io;
   io.fixed_drives = []() -> std::vector<DriveItem> { throw std::runtime_error("no drives"); };
   io.network_locations = [] { return std::vector<DriveItem>{}; };
-  DriveScan scan(io, nullptr);
-  ASSERT_TRUE(eventually([&] { return scan.fixed_drives().has_value() && scan.network_locations().has_value(); }));
+  DriveScan scan(io, nullptr, workers);
+  ASSERT_TRUE(workers.wait_idle(10s));
+  EXPECT_TRUE(scan.fixed_drives().has_value() && scan.network_locations().has_value());
   EXPECT_TRUE(scan.fixed_drives()->empty());
 }
 
