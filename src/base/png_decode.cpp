@@ -1,5 +1,6 @@
 #include "base/png_decode.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -54,24 +55,29 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> declared_size(std::string
 
 // The file without its empty image data chunks, or none when it has none.
 // They carry nothing, and the decoder would copy an empty first one into a
-// buffer it has not made yet (memcpy to null). The walk stops at the first
-// chunk that runs past the end; the decoder refuses what follows.
+// buffer it has not made yet (memcpy to null); that holds for one cut off
+// after its type too, since an empty chunk is read before its checksum. The
+// walk stops at the first chunk that runs past the end; the decoder refuses
+// what follows.
 std::optional<std::string> without_empty_data_chunks(std::string_view bytes) {
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   std::string out;
+  bool dropped = false;
   std::size_t kept_from = 0;
-  for (std::size_t at = sizeof kSignature; at + 12 <= bytes.size();) {
+  for (std::size_t at = sizeof kSignature; at + 8 <= bytes.size();) {
     const std::uint32_t length = read_be32(b + at);
-    if (length > bytes.size() - at - 12) break;
     const std::string_view type = bytes.substr(at + 4, 4);
     if (type == "IEND") break;
+    const std::uint64_t end = std::uint64_t{at} + 12 + length;
     if (length == 0 && type == "IDAT") {
       out.append(bytes.substr(kept_from, at - kept_from));
-      kept_from = at + 12;
+      kept_from = static_cast<std::size_t>(std::min<std::uint64_t>(end, bytes.size()));
+      dropped = true;
     }
-    at += 12 + length;
+    if (end > bytes.size()) break;
+    at = static_cast<std::size_t>(end);
   }
-  if (kept_from == 0) return std::nullopt;
+  if (!dropped) return std::nullopt;
   out.append(bytes.substr(kept_from));
   return out;
 }

@@ -133,6 +133,12 @@ TEST(PngDecode, EmptyDataChunksAreNothing) {
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixels, (Bytes{9, 8, 7, 255}));
   }
+  // An empty chunk cut off before its checksum, alone or after a whole empty
+  // one: nothing to decode, and nothing copied into a missing buffer.
+  const std::string header = test::png_file(still).substr(0, 8 + 25);
+  const std::string cut_empty("\0\0\0\0IDAT", 8);
+  EXPECT_FALSE(decode_png_rgba(header + cut_empty).has_value());
+  EXPECT_FALSE(decode_png_rgba(header + cut_empty + "\x35\xAF\x06\x1E" + cut_empty).has_value());
 }
 
 TEST(PngDecode, RefusesWhatIsNotAWholePng) {
