@@ -6,43 +6,25 @@
 #include <optional>
 
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/status.h"
 #include "ui/settings/settings_app.h"
 
 namespace virtak {
 
-enum class ConfigFileState {
-  Parsed,   // read and parsed
-  Missing,  // no file
-  Damaged,  // not UTF-8 or not a settings record
-  Busy,     // exists but cannot be opened now
-};
-
-struct ConfigFileRead {
-  ConfigFileState state = ConfigFileState::Missing;
-  Config config;  // when Parsed
-};
-
-// config.json as it is now.
-ConfigFileRead read_config_file();
-
-// What the window needs from files and the registry.
+// What the window needs from files and the registry. Nothing here may wait:
+// it all runs on the window's thread.
 struct SettingsIo {
-  // The settings at start; none while the file exists but cannot be opened.
+  // The settings at start; none while the file exists but cannot be read.
   std::function<std::optional<Config>()> load_config;
-  std::function<ConfigFileRead()> read_config;
-  // One attempt that never waits; false when the file was not replaced.
-  std::function<bool(const Config&)> write_config;
+  // config.json for the save step (core/config_file.h).
+  ConfigFileIo config_file;
   std::function<void(bool on)> set_autostart;
   std::function<std::optional<Status>()> load_status;
 };
 
 // The real files and registry.
 SettingsIo system_settings_io();
-
-// `base` with every key that differs between `before` and `after` taken from
-// `after`: the window's own changes over another writer's record.
-Config merge_changed_keys(Config base, const Config& before, const Config& after);
 
 // The state of a window opening on `page`.
 SettingsApp open_settings_app(const SettingsIo& io, SettingsPage page);

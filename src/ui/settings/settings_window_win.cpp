@@ -108,9 +108,8 @@ std::unique_ptr<WindowApp> create_settings_app(WindowContext& ctx) {
 
 SettingsIo system_settings_io() {
   SettingsIo io;
-  io.load_config = try_load_config;
-  io.read_config = read_config_file;
-  io.write_config = try_save_config;
+  io.load_config = [] { return try_load_config(config_file_io(kNoWait)); };
+  io.config_file = config_file_io(kNoWait);
   io.set_autostart = set_autostart;
   io.load_status = load_status;
   return io;
