@@ -44,6 +44,8 @@ void refresh_settings(SettingsApp& app, const SettingsIo& io, double now) {
 }
 
 SaveResult save_settings(SettingsApp& app, const SettingsIo& io, double now, bool final_attempt) {
+  // The window closing gets one more try at reading the settings.
+  if (!app.config_read && final_attempt) read_config_again(app, io);
   if (!app.config_read) return SaveResult::Unchanged;
   if (app.config.launch_at_startup != app.autostart_written) {
     io.set_autostart(app.config.launch_at_startup);
@@ -71,5 +73,7 @@ SaveResult save_settings(SettingsApp& app, const SettingsIo& io, double now, boo
   app.config = std::move(*stored);
   return SaveResult::Saved;
 }
+
+bool settings_unsaved(const SettingsApp& app) { return !app.config_read || app.save_failed_at.has_value(); }
 
 }  // namespace virtak

@@ -4,6 +4,7 @@
 // (the notification menu, the first-run record) put there meanwhile.
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/config.h"
 #include "core/config_file.h"
@@ -44,5 +45,12 @@ enum class SaveResult {
 // it changed, then config.json when any key differs. `final_attempt` (the
 // window is closing) skips the wait after a failure.
 SaveResult save_settings(SettingsApp& app, const SettingsIo& io, double now, bool final_attempt = false);
+
+// True while the settings could not be read yet or a change could not be
+// written: the window then says that its changes are not saved.
+bool settings_unsaved(const SettingsApp& app);
+inline constexpr std::string_view kSettingsUnsavedWarning =
+    "설정 파일(config.json)을 읽거나 저장할 수 없습니다. 파일을 다시 쓸 수 있을 때까지 변경한 내용이 저장되지 "
+    "않습니다.";
 
 }  // namespace virtak

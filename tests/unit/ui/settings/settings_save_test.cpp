@@ -96,6 +96,7 @@ TEST_F(SaveStep, ASwitchTurnedBackIsWrittenAgain) {
 TEST_F(SaveStep, AFailedWriteIsKeptAndRetriedOnceASecond) {
   store.write_fails = true;
   app.config.max_results = 20;
+  EXPECT_FALSE(settings_unsaved(app));
   EXPECT_EQ(save(10.0), SaveResult::Failed);
   EXPECT_EQ(app.saved_config.max_results, 14u);  // the difference stays
   EXPECT_TRUE(settings_unsaved(app));            // and the window says so
@@ -109,6 +110,7 @@ TEST_F(SaveStep, AFailedWriteIsKeptAndRetriedOnceASecond) {
   store.write_fails = false;
   EXPECT_EQ(save(11.2, true), SaveResult::Saved);
   EXPECT_EQ(store.file.max_results, 20u);
+  EXPECT_FALSE(settings_unsaved(app));
   EXPECT_EQ(save(11.3), SaveResult::Unchanged);
 }
 
@@ -126,9 +128,11 @@ TEST_F(SaveStep, AFileHeldByAnotherProcessIsNotOverwritten) {
   app.config.blur = false;
   EXPECT_EQ(save(10), SaveResult::Failed);
   EXPECT_EQ(store.calls, (std::vector<std::string>{"read"}));
+  EXPECT_TRUE(settings_unsaved(app));
   store.state = ConfigFileState::Parsed;
   EXPECT_EQ(save(11), SaveResult::Saved);
   EXPECT_FALSE(store.file.blur);
+  EXPECT_FALSE(settings_unsaved(app));
 }
 
 TEST_F(SaveStep, ValuesOtherWritersStoredMeanwhileSurvive) {
@@ -165,7 +169,7 @@ TEST_F(SaveStep, AMissingOrDamagedFileIsWrittenWhole) {
   }
 }
 
-TEST(SettingsOpen, AnUnreadableFileIsReadLaterAndNeverReplacedByDefaults) {
+TEST(SettingsOpen, AnUnreadableFileIsSaidReadLaterAndNeverReplacedByDefaults) {
   FakeStore store;
   store.file.theme = Theme::Light;
   store.file.index_folders = {"E:\\Work"};
@@ -174,6 +178,7 @@ TEST(SettingsOpen, AnUnreadableFileIsReadLaterAndNeverReplacedByDefaults) {
   SettingsApp app = open_settings_app(store.io(), SettingsPage::General);
   EXPECT_FALSE(app.config_read);
   EXPECT_EQ(app.config.theme, Theme::System);  // defaults shown meanwhile
+  EXPECT_TRUE(settings_unsaved(app));
 
   // The user changes something before the file could be read: nothing is
   // written, only the reading is tried again, once a second.
@@ -186,6 +191,7 @@ TEST(SettingsOpen, AnUnreadableFileIsReadLaterAndNeverReplacedByDefaults) {
   EXPECT_EQ(store.calls, (std::vector<std::string>{"load", "load"}));
   EXPECT_TRUE(store.written.empty());
   EXPECT_FALSE(app.config_read);
+  EXPECT_TRUE(settings_unsaved(app));
 
   store.load_busy = false;
   store.state = ConfigFileState::Parsed;
@@ -193,12 +199,25 @@ TEST(SettingsOpen, AnUnreadableFileIsReadLaterAndNeverReplacedByDefaults) {
   EXPECT_FALSE(app.config_read);
   refresh_settings(app, store.io(), 3.7);
   ASSERT_TRUE(app.config_read);
+  EXPECT_FALSE(settings_unsaved(app));
   EXPECT_EQ(app.config.theme, Theme::Light);
   EXPECT_EQ(app.config.index_folders, store.file.index_folders);
   EXPECT_FALSE(app.config.blur);  // the user's change kept
   EXPECT_EQ(save_settings(app, store.io(), 3.8), SaveResult::Saved);
   EXPECT_EQ(store.file.theme, Theme::Light);
   EXPECT_FALSE(store.file.blur);
+}
+
+TEST(SettingsOpen, ClosingTriesOnceMoreToReadTheFileAndSave) {
+  FakeStore store;
+  store.load_busy = true;
+  SettingsApp app = open_settings_app(store.io(), SettingsPage::General);
+  app.config.show_preview = false;
+  EXPECT_EQ(save_settings(app, store.io(), 0.2, true), SaveResult::Unchanged);
+  EXPECT_TRUE(store.written.empty());
+  store.load_busy = false;  // readable again just before the close
+  EXPECT_EQ(save_settings(app, store.io(), 0.4, true), SaveResult::Saved);
+  EXPECT_FALSE(store.file.show_preview);
 }
 
 TEST(SettingsOpen, StatusIsReadAtMostOnceASecondAndAFailedReadKeepsTheLastCopy) {
