@@ -17,7 +17,6 @@ std::atomic<HWND> SEARCH_HWND{nullptr};
 namespace {
 
 constexpr wchar_t kSearchTitle[] = L"Virtak";
-constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
 
 BOOL CALLBACK match_search_window(HWND hwnd, LPARAM out) {
   DWORD pid = 0;
@@ -103,8 +102,23 @@ bool search_window_visible() {
   return hwnd != nullptr && IsWindowVisible(hwnd);
 }
 
+namespace {
+
+// Only a shown window of the settings class: a window that another start
+// created and has not drawn yet stays hidden until it is ready, and another
+// program's window of the same title is never taken.
+HWND shown_settings_window() {
+  HWND hwnd = nullptr;
+  while ((hwnd = FindWindowExW(nullptr, hwnd, kSettingsClass, kSettingsTitle)) != nullptr) {
+    if (IsWindowVisible(hwnd)) return hwnd;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 bool focus_settings_window() {
-  HWND hwnd = FindWindowW(nullptr, kSettingsTitle);
+  HWND hwnd = shown_settings_window();
   if (hwnd == nullptr) return false;
   ShowWindow(hwnd, SW_RESTORE);
   SetForegroundWindow(hwnd);

@@ -21,6 +21,7 @@ bool search_window_visible();
 
 // Brings an open settings window forward, or starts one.
 void open_settings();
+// Restores and brings forward a shown settings window; false when none shows.
 bool focus_settings_window();
 // Posts (never sends) to the running main process's shell window, found by
 // its class across the processes of the session; false when there is none.

@@ -28,7 +28,6 @@ namespace virtak {
 namespace {
 
 constexpr wchar_t kSettingsLock[] = L"Local\\Virtak_Settings_Mutex";
-constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
 // How long a second start waits for the first one's window to appear.
 constexpr DWORD kWaitForWindowMs = 10000;
 // How long the closed window's workers may still run before the process ends.
@@ -66,8 +65,8 @@ class SettingsLock {
     }
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < kWaitForWindowMs) {
-      // Only once it shows: the first frame is drawn before that.
-      if (window_shown() && focus_settings_window()) return;
+      // Found only once it shows: the first frame is drawn before that.
+      if (focus_settings_window()) return;
       const DWORD wait = WaitForSingleObject(handle_, 100);
       if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
         owned_ = !focus_settings_window();
@@ -86,11 +85,6 @@ class SettingsLock {
   bool owned() const { return owned_; }
 
  private:
-  static bool window_shown() {
-    HWND hwnd = FindWindowW(nullptr, kSettingsTitle);
-    return hwnd != nullptr && IsWindowVisible(hwnd);
-  }
-
   HANDLE handle_ = nullptr;
   bool owned_ = false;
 };
@@ -170,8 +164,8 @@ void run_settings_window() {
     SettingsLock lock;
     if (!lock.owned()) return;
     WindowOptions options;
-    options.title = "Virtak 설정";
-    options.class_name = "VirtakSettings";
+    options.title = from_wide(kSettingsTitle);
+    options.class_name = from_wide(kSettingsClass);
     options.inner_size = {800, 600};
     options.min_inner_size = PointSize{700, 520};
     options.icon_image = settings_icon_image();
