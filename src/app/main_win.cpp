@@ -13,6 +13,7 @@
 #include "core/autostart_win.h"
 #include "core/command_line.h"
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/messages.h"
 #include "core/window_control_win.h"
 #include "ui/settings/settings_window_win.h"
@@ -41,7 +42,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     case LaunchRole::Startup: {
       Config config = load_config();
       config.launch_at_startup = decision.startup_on;
-      save_config(config);
+      store_config_keys(config_file_io(), config, config_keys({ConfigKey::LaunchAtStartup}));
       set_autostart(decision.startup_on);
       return 0;
     }

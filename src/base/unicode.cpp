@@ -218,6 +218,12 @@ std::u16string utf8_to_utf16(std::string_view s) {
   return out;
 }
 
+std::u16string_view utf16_in_block(const char16_t* block, std::size_t units) {
+  if (block == nullptr) return {};
+  const char16_t* end = std::char_traits<char16_t>::find(block, units, u'\0');
+  return {block, end != nullptr ? static_cast<std::size_t>(end - block) : units};
+}
+
 bool is_white_space(char32_t cp) {
   if (cp < 0x80) return cp == ' ' || (cp >= 0x09 && cp <= 0x0D);
   return in_ranges(kWhiteSpace, cp);

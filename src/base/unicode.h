@@ -30,6 +30,9 @@ std::string utf16_to_utf8_lossy(std::u16string_view s);
 std::optional<std::string> utf16_to_utf8(std::u16string_view s);
 // Malformed UTF-8 becomes U+FFFD.
 std::u16string utf8_to_utf16(std::string_view s);
+// The text in a block of `units` UTF-16 units that another program filled:
+// up to its first zero unit, or the whole block when it holds none.
+std::u16string_view utf16_in_block(const char16_t* block, std::size_t units);
 
 // Unicode version the built-in tables were generated from, e.g. "15.0.0".
 std::string_view unicode_version();

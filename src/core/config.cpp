@@ -4,6 +4,7 @@
 #include "base/json_strict.h"
 #include "base/platform.h"
 #include "base/unicode.h"
+#include "core/config_file.h"
 #include "endpoints.h"
 
 namespace virtak {
@@ -177,7 +178,9 @@ std::string config_to_json(const Config& c, const SecretProtector& secrets) {
 
 Config load_config() { return try_load_config().value_or(default_config()); }
 
-std::optional<Config> try_load_config() {
+std::optional<Config> try_load_config() { return try_load_config(config_file_io()); }
+
+std::optional<Config> try_load_config(const ConfigFileIo& io) {
   const std::string path = config_path();
   if (!path_exists(path)) {
     // One-time copy from the product's earlier name, only under APPDATA.
@@ -189,33 +192,16 @@ std::optional<Config> try_load_config() {
       }
     }
   }
-  FileRead r = read_file(path);
-  if (r.status == ReadStatus::Failed) {
-    // Locked by another process or a scanner: never overwrite the user's file.
-    return std::nullopt;
-  }
-  if (r.status == ReadStatus::NotFound || !is_valid_utf8(r.data)) {
-    Config c = default_config();
-    save_config(c);
-    return c;
-  }
-  return parse_config(r.data, default_config()).value_or(default_config());
+  return read_config_for_use(io);
 }
 
-namespace {
+void save_config(const Config& c) { save_config(c, kWaitingRenameAttempts); }
 
-bool save_config_attempts(const Config& c, int rename_attempts) {
+bool save_config(const Config& c, int rename_attempts) {
   const std::string dir = config_dir();
   create_directories(dir);
   return write_file_replacing(join_path(dir, "config.json"), config_to_json(c), rename_attempts);
 }
-
-}  // namespace
-
-void save_config(const Config& c) { save_config_attempts(c, 20); }
-
-// One attempt never waits: the settings window tries again on a later frame.
-bool try_save_config(const Config& c) { return save_config_attempts(c, 1); }
 
 std::string web_search_url(const Config& c, std::string_view query) {
   std::string encoded = form_encode(query);

@@ -68,18 +68,22 @@ std::optional<Config> parse_config(std::string_view text, const Config& defaults
                                    const SecretProtector& secrets = system_protector());
 std::string config_to_json(const Config& c, const SecretProtector& secrets = system_protector());
 
+struct ConfigFileIo;
+
 // Never fails: a missing or undecodable file is replaced by the defaults, an
 // unparsable or unopenable one is left alone and the defaults are used.
 Config load_config();
 // The same, except that a file that exists but cannot be opened (another
-// process holds it) gives none, so the caller can try again later instead of
-// working on defaults.
+// process holds it, or it is denied) gives none, so the caller can try again
+// later instead of working on defaults. `io` reads and writes the file.
 std::optional<Config> try_load_config();
-// Failures are silent.
+std::optional<Config> try_load_config(const ConfigFileIo& io);
+// The whole record; failures are silent. Other writers go through
+// store_config_keys (core/config_file.h).
 void save_config(const Config& c);
-// One attempt that never waits: false when the file could not be replaced
-// (e.g. a reader holds it), so the caller can try again later.
-bool try_save_config(const Config& c);
+// The same with the rename tried `rename_attempts` times, 50 ms apart (one
+// attempt never waits); false when the file was not replaced.
+bool save_config(const Config& c, int rename_attempts);
 
 std::string web_search_url(const Config& c, std::string_view query);
 

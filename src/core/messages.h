@@ -26,6 +26,9 @@ inline constexpr unsigned ID_UPDATE = 1007;
 inline constexpr const wchar_t* kShellClass = L"VirtakShellWnd";
 inline constexpr const wchar_t* kShellTitle = L"Virtak Shell";
 inline constexpr const wchar_t* kEarlierShellClasses[] = {L"YorrendaileShellWnd", L"MorvalinteShellWnd"};
+// The settings window, found across the processes of the session.
+inline constexpr const wchar_t* kSettingsClass = L"VirtakSettings";
+inline constexpr const wchar_t* kSettingsTitle = L"Virtak 설정";
 inline constexpr const wchar_t* kInstanceMutex = L"Local\\Virtak_SingleInstance_Mutex";
 
 }  // namespace virtak

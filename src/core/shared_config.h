@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/config.h"
+#include "core/config_file.h"
 
 namespace virtak {
 
@@ -39,6 +40,18 @@ class SharedConfig {
 };
 
 using SharedConfigPtr = std::shared_ptr<SharedConfig>;
+
+// One of the main process's own changes (the start-with-Windows command, the
+// first-run record): `change` sets `key` in the shared record, and only that
+// key goes into config.json, under the writer lock. A change the settings
+// window saved a moment ago, not yet applied by the watcher, stays in the file.
+template <typename F>
+void store_own_setting(SharedConfig& shared, const ConfigFileIo& io, ConfigKey key, F&& change) {
+  shared.write([&](Config& c) {
+    change(c);
+    store_config_keys(io, c, config_keys({key}));
+  });
+}
 
 // Raised after every replacement of the record by the configuration watcher.
 extern std::atomic<std::uint64_t> CONFIG_GENERATION;

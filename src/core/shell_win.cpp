@@ -194,10 +194,8 @@ void on_tray_command(HWND hwnd, unsigned id) {
       bool on = !autostart_registered();
       set_autostart(on);
       if (const Shared* s = shared()) {
-        s->shared_config->write([on](Config& c) {
-          c.launch_at_startup = on;
-          save_config(c);
-        });
+        store_own_setting(*s->shared_config, config_file_io(), ConfigKey::LaunchAtStartup,
+                          [on](Config& c) { c.launch_at_startup = on; });
       }
       break;
     }
@@ -283,10 +281,8 @@ void shell_thread_main() {
   }
   if (welcome) {
     show_balloon(kFirstRunBalloonTitle, *welcome);
-    s->shared_config->write([](Config& c) {
-      c.first_run_done = true;
-      save_config(c);
-    });
+    store_own_setting(*s->shared_config, config_file_io(), ConfigKey::FirstRunDone,
+                      [](Config& c) { c.first_run_done = true; });
   }
 
   MSG m;

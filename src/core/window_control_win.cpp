@@ -5,10 +5,12 @@
 #include <string>
 
 #include "base/module_path_win.h"
+#include "base/wide_win.h"
 #include "core/appearance_win.h"
 #include "core/messages.h"
 #include "core/placement.h"
 #include "core/shared_state.h"
+#include "endpoints.h"
 
 namespace virtak {
 
@@ -17,7 +19,6 @@ std::atomic<HWND> SEARCH_HWND{nullptr};
 namespace {
 
 constexpr wchar_t kSearchTitle[] = L"Virtak";
-constexpr wchar_t kSettingsTitle[] = L"Virtak 설정";
 
 BOOL CALLBACK match_search_window(HWND hwnd, LPARAM out) {
   DWORD pid = 0;
@@ -103,8 +104,26 @@ bool search_window_visible() {
   return hwnd != nullptr && IsWindowVisible(hwnd);
 }
 
+namespace {
+
+// Only a shown window of the settings class: a window that another start
+// created and has not drawn yet stays hidden until it is ready, and another
+// program's window of the same title is never taken.
+HWND shown_settings_window() {
+  HWND hwnd = nullptr;
+  const std::wstring title = settings_window_title();
+  while ((hwnd = FindWindowExW(nullptr, hwnd, kSettingsClass, title.c_str())) != nullptr) {
+    if (IsWindowVisible(hwnd)) return hwnd;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::wstring settings_window_title() { return kSettingsTitle + to_wide(endpoints::kKeyMark); }
+
 bool focus_settings_window() {
-  HWND hwnd = FindWindowW(nullptr, kSettingsTitle);
+  HWND hwnd = shown_settings_window();
   if (hwnd == nullptr) return false;
   ShowWindow(hwnd, SW_RESTORE);
   SetForegroundWindow(hwnd);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
 
 #include "core/messages.h"
 
@@ -21,6 +22,9 @@ bool search_window_visible();
 
 // Brings an open settings window forward, or starts one.
 void open_settings();
+// The settings window's title; the test-key program's carries its mark.
+std::wstring settings_window_title();
+// Restores and brings forward a shown settings window; false when none shows.
 bool focus_settings_window();
 // Posts (never sends) to the running main process's shell window, found by
 // its class across the processes of the session; false when there is none.

@@ -153,14 +153,24 @@ def utf16_hex(text):
     return ",".join(f"{u:x}" for u in struct.unpack(f"<{len(data) // 2}H", data))
 
 
+def in_this_prefix(pid):
+    """Whether the process runs in this run's Wine prefix: the same user may
+    run other test sessions on the machine at the same time."""
+    try:
+        with open(f"/proc/{pid}/environ", "rb") as f:
+            return f"WINEPREFIX={PREFIX}".encode() in f.read().split(b"\0")
+    except OSError:
+        return False
+
+
 def wine_processes(*needles):
-    """PIDs and command lines of this user's processes holding every needle."""
+    """PIDs and command lines of this prefix's processes holding every needle."""
     out = subprocess.run(["ps", "-u", str(os.getuid()), "-o", "pid=,args="], capture_output=True, text=True,
                          timeout=30).stdout
     found = []
     for line in out.splitlines():
         pid, _, args = line.strip().partition(" ")
-        if all(n in args for n in needles):
+        if all(n in args for n in needles) and in_this_prefix(pid):
             found.append((int(pid), args))
     return found
 

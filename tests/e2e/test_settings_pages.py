@@ -5,16 +5,18 @@ import os
 import shutil
 import time
 
-from harness import (RUN_KEY, SHELL, drive_c, read_status, reg_query, settings_dir, wait_until, winprobe,
+from harness import (RUN_KEY, SHELL, drive_c, read_status, reg_query, settings_dir, utf16_hex, wait_until, winprobe,
                      write_config)
 from screen import ink_columns, screenshot_when
-from settingswin import (APPEARANCE_ROWS, COLOURS, FOLDER_ROW, INDEX_ROWS, KEYBOARD_ROWS, LOCATIONS, PAGE_LEFT, PRIVACY,
-                         SettingsWindowTestCase)
+from settingswin import (APPEARANCE_ROWS, CLASS, COLOURS, FOLDER_ROW, INDEX_ROWS, KEYBOARD_ROWS, LOCATIONS, PAGE_LEFT,
+                         PRIVACY, SettingsWindowTestCase)
 
 WM_COMMAND, ID_AUTOSTART = 0x0111, 1004
 MOD_ALT, MOD_CONTROL, VK_SPACE = 1, 2, 0x20
 FIXTURE = drive_c("fixture-settings")
 DARK = COLOURS["dark"]
+DRIVE_ROWS = [54, 54, 54, 54]
+NUMBER_FIELD = (28, 28, 30)  # a text field's fill in the dark theme
 DISABLED_BUTTON = (50, 50, 53)  # a button at the disabled opacity over the panel
 
 
@@ -77,6 +79,26 @@ class SettingsPagesTest(SettingsWindowTestCase):
         shot = self.shot("settings_modifiers_after.png")
         accent, _ = self.row_runs(shot, modifiers, DARK["accent"], dy=-10)
         self.assertEqual(len(accent), 2, accent)
+
+    def test_a_typed_depth_counts_when_the_field_is_left_and_stays_in_its_range(self):
+        write_config([])
+        self.start_settings()
+        self.open_page(LOCATIONS)
+        shot = self.shot("settings_depth_fields.png")
+        rows = self.card_rows(self.cards(shot)[0], DRIVE_ROWS)
+        # 로컬 검색 깊이 (2 to 20) left with Enter, 네트워크 검색 깊이 (1 to 10) by a click elsewhere.
+        for row, typed, key, want, leave in ((rows[2], "25", "max_depth", 20, lambda: winprobe("keys", "enter")),
+                                              (rows[3], "15", "network_depth", 10,
+                                               lambda: self.click_client(PAGE_LEFT + 300, 30))):
+            with self.subTest(key=key):
+                fields, y = self.row_runs(shot, row, NUMBER_FIELD)
+                self.assertTrue(fields, f"no number field in {row}")
+                left, right = fields[-1]
+                self.click_client((left + right) // 2, y)
+                self.assertEqual(winprobe("chars", CLASS, "-", utf16_hex(typed))[0], 0)
+                leave()
+                # Each keystroke on its own would have stored 2 (or 1) and kept it.
+                self.assertEqual(self.wait_config(lambda c: c.get(key) == want)[key], want)
 
     def index_card_status_line(self, shot):
         """The ink of the "색인 상태" row's description: (first, last) column."""

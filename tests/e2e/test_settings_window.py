@@ -1,12 +1,14 @@
 """The settings window as a whole: one window with its title and size, page
 changes from the sidebar that write nothing, the start page argument, the
-theme combo recolouring the window, and pictures of every page in both
-themes."""
+theme combo recolouring the window, a settings file it cannot read, and
+pictures of every page in both themes."""
+import os
 import time
 
-from harness import wait_until, wine_processes, winprobe
-from screen import near, pixel_line, runs, screenshot_when
-from settingswin import (ABOUT, APPEARANCE_ROWS, CLASS, COLOURS, GENERAL, PAGE_NAMES, SettingsWindowTestCase)
+from harness import settings_dir, wait_until, wine_processes, winprobe
+from screen import near, pixel_line, region_pixels, runs, screenshot_when
+from settingswin import (ABOUT, APPEARANCE_ROWS, CLASS, COLOURS, GENERAL, PAGE_LEFT, PAGE_NAMES,
+                         SettingsWindowTestCase)
 
 
 def settings_processes():
@@ -78,6 +80,31 @@ class SettingsWindowTest(SettingsWindowTestCase):
         self.assertTrue(near(self.client_pixel(shot, 5, 580), light["sidebar"]), self.client_pixel(shot, 5, 580))
         self.assertTrue(near(self.client_pixel(shot, 790, 10), light["panel"]), self.client_pixel(shot, 790, 10))
         self.assertEqual(self.selected_page(shot), GENERAL)
+
+    def unsaved_warning_shown(self, shot):
+        """Whether orange text stands between the page heading and the page."""
+        x, y = self.at(PAGE_LEFT, 42)
+        rows = region_pixels(shot, x, y, 500, 40)
+        # Small text is mostly blended into the panel: orange of any strength.
+        return sum(1 for row in rows for p in row if p and p[0] - p[2] > 60 and p[0] > p[1] > p[2]) >= 50
+
+    def test_a_settings_file_it_cannot_read_is_said_and_the_change_saved_once_it_can(self):
+        # A folder in the file's place: the window can neither read nor replace it.
+        path = os.path.join(settings_dir(), "config.json")
+        os.makedirs(path)
+        self.start_settings()
+        shot = self.shot("settings_unreadable.png")
+        self.assertTrue(self.unsaved_warning_shown(shot))
+        blur_row = self.card_rows(self.cards(shot)[1], APPEARANCE_ROWS)[1]  # 배경 흐림 효과
+        centre, on = self.switch_at(shot, blur_row)
+        self.assertTrue(on)
+        self.click_client(*centre)
+        self.assertTrue(self.unsaved_warning_shown(self.shot("settings_unreadable_changed.png")))
+        self.assertTrue(os.path.isdir(path))
+
+        os.rmdir(path)
+        self.assertFalse(self.wait_config(lambda c: c["blur"] is False)["blur"])
+        self.assertTrue(wait_until(lambda: not self.unsaved_warning_shown(self.shot("settings_readable.png")), 10))
 
     def test_pictures_of_every_page_in_both_themes(self):
         for theme in ("Dark", "Light"):

@@ -104,9 +104,9 @@ class ShellWindowTest(VirtakTestCase):
 
     def test_settings_command_brings_an_open_settings_window_forward(self):
         self.start_main()
-        # Opened once the main process is up, so that it is still open when
-        # the command arrives.
-        settings, report = self.start_winprobe("window", "ForeignSettingsWnd", "Virtak 설정", 10000, "minimized")
+        # A window of the settings window's class and title, opened once the
+        # main process is up, so that it is still open when the command arrives.
+        settings, report = self.start_winprobe("window", "VirtakSettings", "Virtak 설정", 10000, "minimized")
         self.assertIn("window", report)
         self.post(WM_COMMAND, ID_SETTINGS)
         self.assertEqual(settings.wait(timeout=30), 0)

@@ -22,8 +22,8 @@
 #include "base/secret.h"
 #include "base/wide_win.h"
 #include "core/config.h"
+#include "core/config_file.h"
 #include "online/account.h"
-#include "ui/settings/settings_save.h"
 
 namespace {
 
@@ -61,8 +61,8 @@ int wmain(int argc, wchar_t** argv) {
   }
   if (command == L"keys" && argc == 2) {
     // Through the program's own reader, so sealed values come back as typed.
-    const virtak::ConfigFileRead read = virtak::read_config_file();
-    const char* states[] = {"parsed", "missing", "damaged", "busy"};
+    const virtak::ConfigFileRead read = virtak::config_file_io().read();
+    const char* states[] = {"parsed", "missing", "not text", "damaged", "busy"};
     const nlohmann::json out = {{"state", states[static_cast<int>(read.state)]},
                                 {"kakao_key", read.config.kakao_key},
                                 {"datagokr_key", read.config.datagokr_key}};

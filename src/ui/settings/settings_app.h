@@ -38,8 +38,8 @@ struct SettingsApp {
   Config config;
   Config saved_config;
   // False while config.json exists but could not be read (another process
-  // holds it): nothing is saved until it has been read, so the user's
-  // settings are never replaced by defaults.
+  // holds it, or it is denied): nothing is saved until it has been read, so
+  // the user's settings are never replaced by defaults; the window says so.
   bool config_read = true;
   // The start-with-Windows value last handed to the registry.
   bool autostart_written = false;

@@ -128,6 +128,10 @@ void draw_page_panel(SettingsApp& app, const SettingsUi& ui, ImVec2 min, ImVec2 
   // Lines start at the panel's inner left edge, not the window's.
   ImGui::BeginGroup();
   label(ui, page_title(app.page), 20, ui.palette.text, 0, true);
+  if (settings_unsaved(app)) {
+    add_space(ui, 6);
+    label(ui, kSettingsUnsavedWarning, 12, kWarningOrange, max.x - min.x);
+  }
   add_space(ui, 14);
   const ImVec2 top = ImGui::GetCursorScreenPos();
   if (begin_region("##page", ImVec2(max.x - min.x, max.y - top.y), true)) {

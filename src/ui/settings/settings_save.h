@@ -4,45 +4,28 @@
 // (the notification menu, the first-run record) put there meanwhile.
 #include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/status.h"
 #include "ui/settings/settings_app.h"
 
 namespace virtak {
 
-enum class ConfigFileState {
-  Parsed,   // read and parsed
-  Missing,  // no file
-  Damaged,  // not UTF-8 or not a settings record
-  Busy,     // exists but cannot be opened now
-};
-
-struct ConfigFileRead {
-  ConfigFileState state = ConfigFileState::Missing;
-  Config config;  // when Parsed
-};
-
-// config.json as it is now.
-ConfigFileRead read_config_file();
-
-// What the window needs from files and the registry.
+// What the window needs from files and the registry. Nothing here may wait:
+// it all runs on the window's thread.
 struct SettingsIo {
-  // The settings at start; none while the file exists but cannot be opened.
+  // The settings at start; none while the file exists but cannot be read.
   std::function<std::optional<Config>()> load_config;
-  std::function<ConfigFileRead()> read_config;
-  // One attempt that never waits; false when the file was not replaced.
-  std::function<bool(const Config&)> write_config;
+  // config.json for the save step (core/config_file.h).
+  ConfigFileIo config_file;
   std::function<void(bool on)> set_autostart;
   std::function<std::optional<Status>()> load_status;
 };
 
 // The real files and registry.
 SettingsIo system_settings_io();
-
-// `base` with every key that differs between `before` and `after` taken from
-// `after`: the window's own changes over another writer's record.
-Config merge_changed_keys(Config base, const Config& before, const Config& after);
 
 // The state of a window opening on `page`.
 SettingsApp open_settings_app(const SettingsIo& io, SettingsPage page);
@@ -62,5 +45,12 @@ enum class SaveResult {
 // it changed, then config.json when any key differs. `final_attempt` (the
 // window is closing) skips the wait after a failure.
 SaveResult save_settings(SettingsApp& app, const SettingsIo& io, double now, bool final_attempt = false);
+
+// True while the settings could not be read yet or a change could not be
+// written: the window then says that its changes are not saved.
+bool settings_unsaved(const SettingsApp& app);
+inline constexpr std::string_view kSettingsUnsavedWarning =
+    "설정 파일(config.json)을 읽거나 저장할 수 없습니다. 파일을 다시 쓸 수 있을 때까지 변경한 내용이 저장되지 "
+    "않습니다.";
 
 }  // namespace virtak

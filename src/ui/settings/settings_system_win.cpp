@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shobjidl.h>
 
+#include "base/unicode.h"
 #include "base/wide_win.h"
 
 namespace virtak {
@@ -11,8 +12,10 @@ std::optional<std::string> read_clipboard_text() {
   if (!OpenClipboard(nullptr)) return std::nullopt;
   std::optional<std::string> text;
   if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-    if (const auto* units = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = from_wide(units);
+    if (const auto* units = static_cast<const char16_t*>(GlobalLock(data))) {
+      // Another program may have left out the terminating zero: never read
+      // past the block.
+      text = utf16_to_utf8_lossy(utf16_in_block(units, GlobalSize(data) / sizeof(char16_t)));
       GlobalUnlock(data);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <utility>
 
 #include "ui/common/fonts.h"
@@ -9,6 +10,7 @@
 #include "ui/settings/settings_blocks_win.h"
 #include "ui/settings/settings_fonts.h"
 #include "ui/settings/settings_style.h"
+#include "ui/settings/typed_number.h"
 
 namespace virtak {
 namespace {
@@ -49,14 +51,14 @@ void slider(const SettingsUi& ui, RightToLeft& row, const char* id, std::uint64_
   ImGui::SetCursorScreenPos(row.place(number_size));
   ImGui::SetNextItemWidth(number_size.x);
   ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(ui.px(6), ImGui::GetStyle().FramePadding.y));
-  std::uint64_t typed = value;
-  // A number being typed counts once it is inside the range ("3" on the way
-  // to "30" does not); leaving the field shows the value in force.
-  if (ImGui::InputScalar("##number", ImGuiDataType_U64, &typed, nullptr, nullptr, "%llu",
-                         ImGuiInputTextFlags_CharsDecimal) &&
-      typed >= min && typed <= max) {
-    value = typed;
-  }
+  // While the field is active ImGui keeps the typed text itself and hands it
+  // back in the frame the field is left (Enter, a click elsewhere, Tab);
+  // Escape hands back the text it started with.
+  std::array<char, 32> text{};
+  std::to_chars(text.data(), text.data() + text.size() - 1, value);
+  ImGui::InputText("##number", text.data(), text.size(),
+                   ImGuiInputTextFlags_CharsDecimal | ImGuiInputTextFlags_AutoSelectAll);
+  if (ImGui::IsItemDeactivated()) value = typed_number(text.data(), value, min, max);
   ImGui::PopStyleVar();
 
   const ImVec2 slider_size(ui.px(120), h);

@@ -27,7 +27,8 @@ void theme_combo(const SettingsUi& ui, RightToLeft& row, Theme& theme);
 void web_engine_combo(const SettingsUi& ui, RightToLeft& row, std::string& engine);
 void reindex_interval_combo(const SettingsUi& ui, RightToLeft& row, std::uint32_t& minutes);
 
-// Whole numbers within their ranges, with an editable number beside the slider.
+// Whole numbers within their ranges, with an editable number beside the
+// slider; a typed number counts when the field is left or Enter is pressed.
 void max_results_slider(const SettingsUi& ui, RightToLeft& row, std::uint64_t& value);
 void max_depth_slider(const SettingsUi& ui, RightToLeft& row, std::uint64_t& value);
 void network_depth_slider(const SettingsUi& ui, RightToLeft& row, std::uint64_t& value);

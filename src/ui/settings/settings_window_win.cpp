@@ -16,7 +16,6 @@
 #include "core/appearance_win.h"
 #include "core/autostart_win.h"
 #include "core/window_control_win.h"
-#include "endpoints.h"
 #include "ui/common/fonts_win.h"
 #include "ui/settings/settings_fonts.h"
 #include "ui/settings/settings_frame_win.h"
@@ -33,9 +32,6 @@ constexpr wchar_t kSettingsLock[] = L"Local\\Virtak_Settings_Mutex";
 constexpr DWORD kWaitForWindowMs = 10000;
 // How long the closed window's workers may still run before the process ends.
 constexpr std::chrono::milliseconds kWorkerGrace{2000};
-
-// The test-key program shows its mark in the title bar.
-std::string settings_title() { return "Virtak 설정" + std::string(endpoints::kKeyMark); }
 
 std::vector<std::optional<std::string>> command_line_args() {
   std::vector<std::optional<std::string>> args;
@@ -77,8 +73,8 @@ class SettingsLock {
     }
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < kWaitForWindowMs) {
-      // Only once it shows: the first frame is drawn before that.
-      if (window_shown() && focus_settings_window()) return;
+      // Found only once it shows: the first frame is drawn before that.
+      if (focus_settings_window()) return;
       const DWORD wait = WaitForSingleObject(handle_, 100);
       if (wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED) {
         owned_ = !focus_settings_window();
@@ -97,11 +93,6 @@ class SettingsLock {
   bool owned() const { return owned_; }
 
  private:
-  static bool window_shown() {
-    HWND hwnd = FindWindowW(nullptr, to_wide(settings_title()).c_str());
-    return hwnd != nullptr && IsWindowVisible(hwnd);
-  }
-
   HANDLE handle_ = nullptr;
   bool owned_ = false;
 };
@@ -119,9 +110,8 @@ std::unique_ptr<WindowApp> create_settings_app(WindowContext& ctx) {
 
 SettingsIo system_settings_io() {
   SettingsIo io;
-  io.load_config = try_load_config;
-  io.read_config = read_config_file;
-  io.write_config = try_save_config;
+  io.load_config = [] { return try_load_config(config_file_io(kNoWait)); };
+  io.config_file = config_file_io(kNoWait);
   io.set_autostart = set_autostart;
   io.load_status = load_status;
   return io;
@@ -184,8 +174,8 @@ void run_settings_window() {
     SettingsLock lock;
     if (!lock.owned()) return;
     WindowOptions options;
-    options.title = settings_title();
-    options.class_name = "VirtakSettings";
+    options.title = from_wide(settings_window_title());
+    options.class_name = from_wide(kSettingsClass);
     options.inner_size = {800, 600};
     options.min_inner_size = PointSize{700, 520};
     options.icon_image = settings_icon_image();

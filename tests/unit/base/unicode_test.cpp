@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +81,26 @@ TEST(Utf8, NeverReadsPastTheView) {
   EXPECT_EQ(decode_all(euro.substr(0, 2)), U"\xFFFD\xFFFD");
   EXPECT_FALSE(is_valid_utf8(euro.substr(0, 2)));
   EXPECT_EQ(to_lower(euro.substr(0, 2)), kFFFD + kFFFD);
+}
+
+TEST(Utf16, ABlockIsReadUpToItsFirstZeroAndNeverPastItsEnd) {
+  struct Case {
+    std::u16string units;  // the whole block, zeros included
+    std::u16string_view text;
+  } cases[] = {
+      {std::u16string(u"ab\0cd", 5), u"ab"},
+      {u"abc", u"abc"},  // no terminating zero: the block's end stops it
+      {u"가나", u"가나"},
+      {std::u16string(1, u'\0'), u""},
+      {u"", u""},
+  };
+  for (const Case& c : cases) {
+    // A block of exactly its size, so that a read past it is caught.
+    auto block = std::make_unique<char16_t[]>(c.units.size());
+    std::copy(c.units.begin(), c.units.end(), block.get());
+    EXPECT_EQ(utf16_in_block(block.get(), c.units.size()), c.text);
+  }
+  EXPECT_EQ(utf16_in_block(nullptr, 4), u"");
 }
 
 TEST(Utf8, NextCodePointStopsAtEnd) {

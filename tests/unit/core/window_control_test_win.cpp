@@ -100,6 +100,32 @@ TEST(WideBuffer, NeverWritesPastTheField) {
   EXPECT_EQ(std::wstring(buf), L"가");
 }
 
+TEST(SettingsWindowLookup, OnlyAShownWindowOfTheSettingsClassIsBroughtForward) {
+  if (FindWindowW(kSettingsClass, nullptr) != nullptr) GTEST_SKIP() << "a settings window is open in this session";
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = instance;
+  wc.lpszClassName = kSettingsClass;
+  ASSERT_NE(RegisterClassW(&wc), 0);
+  // Another program's window of the same title, and the window of a settings
+  // process that has not drawn its first frame yet.
+  HWND other = CreateWindowExW(0, L"STATIC", kSettingsTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                               nullptr, instance, nullptr);
+  HWND starting = CreateWindowExW(0, kSettingsClass, kSettingsTitle, WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                  nullptr, instance, nullptr);
+  EXPECT_FALSE(focus_settings_window());
+  EXPECT_FALSE(IsWindowVisible(starting));
+
+  ShowWindow(starting, SW_SHOWMINIMIZED);
+  EXPECT_TRUE(focus_settings_window());
+  EXPECT_TRUE(IsWindowVisible(starting));
+  EXPECT_FALSE(IsIconic(starting));
+  DestroyWindow(starting);
+  DestroyWindow(other);
+  UnregisterClassW(kSettingsClass, instance);
+}
+
 TEST(ShellRequests, NoMainProcessMeansNoDelivery) {
   // Unit tests never run beside a main process of their own.
   if (FindWindowW(L"VirtakShellWnd", nullptr) != nullptr) GTEST_SKIP() << "a main process runs in this session";

@@ -26,11 +26,11 @@ struct FakeStore {
       if (load_busy) return std::nullopt;
       return file;
     };
-    io.read_config = [this] {
+    io.config_file.read = [this] {
       calls.push_back("read");
       return ConfigFileRead{state, file};
     };
-    io.write_config = [this](const Config& c) {
+    io.config_file.write = [this](const Config& c) {
       calls.push_back("write");
       if (write_fails) return false;
       file = c;
@@ -96,8 +96,10 @@ TEST_F(SaveStep, ASwitchTurnedBackIsWrittenAgain) {
 TEST_F(SaveStep, AFailedWriteIsKeptAndRetriedOnceASecond) {
   store.write_fails = true;
   app.config.max_results = 20;
+  EXPECT_FALSE(settings_unsaved(app));
   EXPECT_EQ(save(10.0), SaveResult::Failed);
   EXPECT_EQ(app.saved_config.max_results, 14u);  // the difference stays
+  EXPECT_TRUE(settings_unsaved(app));            // and the window says so
   // No frame waits, and none tries again within the second.
   EXPECT_EQ(save(10.5), SaveResult::Waiting);
   EXPECT_TRUE(store.calls.empty());
@@ -108,6 +110,7 @@ TEST_F(SaveStep, AFailedWriteIsKeptAndRetriedOnceASecond) {
   store.write_fails = false;
   EXPECT_EQ(save(11.2, true), SaveResult::Saved);
   EXPECT_EQ(store.file.max_results, 20u);
+  EXPECT_FALSE(settings_unsaved(app));
   EXPECT_EQ(save(11.3), SaveResult::Unchanged);
 }
 
@@ -125,9 +128,11 @@ TEST_F(SaveStep, AFileHeldByAnotherProcessIsNotOverwritten) {
   app.config.blur = false;
   EXPECT_EQ(save(10), SaveResult::Failed);
   EXPECT_EQ(store.calls, (std::vector<std::string>{"read"}));
+  EXPECT_TRUE(settings_unsaved(app));
   store.state = ConfigFileState::Parsed;
   EXPECT_EQ(save(11), SaveResult::Saved);
   EXPECT_FALSE(store.file.blur);
+  EXPECT_FALSE(settings_unsaved(app));
 }
 
 TEST_F(SaveStep, ValuesOtherWritersStoredMeanwhileSurvive) {
@@ -153,7 +158,7 @@ TEST_F(SaveStep, ValuesOtherWritersStoredMeanwhileSurvive) {
 }
 
 TEST_F(SaveStep, AMissingOrDamagedFileIsWrittenWhole) {
-  for (ConfigFileState state : {ConfigFileState::Missing, ConfigFileState::Damaged}) {
+  for (ConfigFileState state : {ConfigFileState::Missing, ConfigFileState::NotText, ConfigFileState::Damaged}) {
     store.state = state;
     store.file = Config{};
     store.file.online = false;  // what the fake would have; unreadable here
@@ -164,33 +169,55 @@ TEST_F(SaveStep, AMissingOrDamagedFileIsWrittenWhole) {
   }
 }
 
-TEST(SettingsOpen, ALockedFileIsReadLaterAndNeverReplacedByDefaults) {
+TEST(SettingsOpen, AnUnreadableFileIsSaidReadLaterAndNeverReplacedByDefaults) {
   FakeStore store;
   store.file.theme = Theme::Light;
   store.file.index_folders = {"E:\\Work"};
-  store.load_busy = true;
+  store.load_busy = true;  // held by another program, or denied
+  store.state = ConfigFileState::Busy;
   SettingsApp app = open_settings_app(store.io(), SettingsPage::General);
   EXPECT_FALSE(app.config_read);
   EXPECT_EQ(app.config.theme, Theme::System);  // defaults shown meanwhile
+  EXPECT_TRUE(settings_unsaved(app));
 
-  // The user changes something before the file could be read.
+  // The user changes something before the file could be read: nothing is
+  // written, only the reading is tried again, once a second.
   app.config.blur = false;
+  store.calls.clear();
   EXPECT_EQ(save_settings(app, store.io(), 0.5), SaveResult::Unchanged);
-  EXPECT_TRUE(store.written.empty());
   refresh_settings(app, store.io(), 1.5);
+  refresh_settings(app, store.io(), 1.8);
+  refresh_settings(app, store.io(), 2.6);
+  EXPECT_EQ(store.calls, (std::vector<std::string>{"load", "load"}));
+  EXPECT_TRUE(store.written.empty());
   EXPECT_FALSE(app.config_read);
+  EXPECT_TRUE(settings_unsaved(app));
 
   store.load_busy = false;
-  refresh_settings(app, store.io(), 1.8);  // within the second: not tried
+  store.state = ConfigFileState::Parsed;
+  refresh_settings(app, store.io(), 3.0);  // within the second: not tried
   EXPECT_FALSE(app.config_read);
-  refresh_settings(app, store.io(), 2.6);
+  refresh_settings(app, store.io(), 3.7);
   ASSERT_TRUE(app.config_read);
+  EXPECT_FALSE(settings_unsaved(app));
   EXPECT_EQ(app.config.theme, Theme::Light);
   EXPECT_EQ(app.config.index_folders, store.file.index_folders);
   EXPECT_FALSE(app.config.blur);  // the user's change kept
-  EXPECT_EQ(save_settings(app, store.io(), 2.7), SaveResult::Saved);
+  EXPECT_EQ(save_settings(app, store.io(), 3.8), SaveResult::Saved);
   EXPECT_EQ(store.file.theme, Theme::Light);
   EXPECT_FALSE(store.file.blur);
+}
+
+TEST(SettingsOpen, ClosingTriesOnceMoreToReadTheFileAndSave) {
+  FakeStore store;
+  store.load_busy = true;
+  SettingsApp app = open_settings_app(store.io(), SettingsPage::General);
+  app.config.show_preview = false;
+  EXPECT_EQ(save_settings(app, store.io(), 0.2, true), SaveResult::Unchanged);
+  EXPECT_TRUE(store.written.empty());
+  store.load_busy = false;  // readable again just before the close
+  EXPECT_EQ(save_settings(app, store.io(), 0.4, true), SaveResult::Saved);
+  EXPECT_FALSE(store.file.show_preview);
 }
 
 TEST(SettingsOpen, StatusIsReadAtMostOnceASecondAndAFailedReadKeepsTheLastCopy) {
@@ -219,82 +246,6 @@ TEST(SettingsOpen, NoStatusFileGivesTheFreshRecord) {
   EXPECT_EQ(app.page, SettingsPage::About);
   EXPECT_EQ(app.status, Status{});
   EXPECT_FALSE(app.status.hotkey_ok);
-}
-
-// One key: sets the window's value, and copies the key between records.
-struct KeyCase {
-  const char* key;
-  std::function<void(Config&)> set;
-  std::function<void(Config& to, const Config& from)> copy;
-};
-
-template <class T>
-KeyCase key_case(const char* name, T Config::*member, T value) {
-  return {name, [member, value](Config& c) { c.*member = value; },
-          [member](Config& to, const Config& from) { to.*member = from.*member; }};
-}
-
-TEST(MergeChangedKeys, EveryKeyTheWindowChangedAndNoOther) {
-  const Config before;
-  Config other;  // another writer's record: every key different from the defaults
-  other.hotkey.alt = true;
-  other.launch_at_startup = true;
-  other.theme = Theme::Dark;
-  other.blur = false;
-  other.show_preview = false;
-  other.max_results = 7;
-  other.web_engine = "Bing";
-  other.online = false;
-  other.kakao_key = "kk";
-  other.datagokr_key = "dk";
-  other.categories.music = false;
-  other.index_drives = false;
-  other.index_network = false;
-  other.index_folders = {"X:\\a"};
-  other.excluded_folders = {"X:\\b"};
-  other.max_depth = 3;
-  other.network_depth = 2;
-  other.reindex_minutes = 30;
-  other.first_run_done = true;
-  other.auto_update = false;
-
-  Categories no_web;
-  no_web.web = false;
-  const KeyCase cases[] = {
-      key_case("hotkey", &Config::hotkey, Hotkey{false, false, false, true, "K"}),
-      key_case("launch_at_startup", &Config::launch_at_startup, true),
-      key_case("theme", &Config::theme, Theme::Light),
-      key_case("blur", &Config::blur, false),
-      key_case("show_preview", &Config::show_preview, false),
-      key_case("max_results", &Config::max_results, std::uint64_t{30}),
-      key_case("web_engine", &Config::web_engine, std::string("Naver")),
-      key_case("online", &Config::online, false),
-      key_case("kakao_key", &Config::kakao_key, std::string("mine")),
-      key_case("datagokr_key", &Config::datagokr_key, std::string("mine")),
-      key_case("categories", &Config::categories, no_web),
-      key_case("index_drives", &Config::index_drives, false),
-      key_case("index_network", &Config::index_network, false),
-      key_case("index_folders", &Config::index_folders, std::vector<std::string>{"D:\\x"}),
-      key_case("excluded_folders", &Config::excluded_folders, std::vector<std::string>{"D:\\y"}),
-      key_case("max_depth", &Config::max_depth, std::uint64_t{20}),
-      key_case("network_depth", &Config::network_depth, std::uint64_t{10}),
-      key_case("reindex_minutes", &Config::reindex_minutes, std::uint32_t{720}),
-      key_case("first_run_done", &Config::first_run_done, true),
-      key_case("auto_update", &Config::auto_update, false),
-  };
-  for (const KeyCase& c : cases) {
-    SCOPED_TRACE(c.key);
-    Config after = before;
-    c.set(after);
-    ASSERT_FALSE(after == before);
-    // The key is taken...
-    EXPECT_EQ(merge_changed_keys(before, before, after), after);
-    // ...and nothing else of the other record is touched.
-    Config expected = other;
-    c.copy(expected, after);
-    EXPECT_EQ(merge_changed_keys(other, before, after), expected);
-  }
-  EXPECT_EQ(merge_changed_keys(other, before, before), other);
 }
 
 }  // namespace
