@@ -213,7 +213,7 @@ TEST_F(AccountStoreTest, RefreshIsWrittenOnlyOverTheAccountItCameFrom) {
   EXPECT_EQ(files.unlocked_ops, 0);
 }
 
-TEST_F(AccountStoreTest, DisconnectUnlinksWithTheTokenThenDeletes) {
+TEST_F(AccountStoreTest, DisconnectDeletesThenUnlinksWithTheToken) {
   struct Sent {
     std::string method, address, body;
     HttpHeaders headers;
