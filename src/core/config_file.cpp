@@ -35,9 +35,10 @@ void for_each_key(F&& f) {
 
 std::size_t bit(ConfigKey key) { return static_cast<std::size_t>(key); }
 
-ConfigFileRead read_config_file() {
-  FileRead r = read_file(config_path());
-  switch (r.status) {
+}  // namespace
+
+ConfigFileRead config_file_read(const FileRead& file) {
+  switch (file.status) {
     case ReadStatus::NotFound:
       return {ConfigFileState::Missing, {}};
     case ReadStatus::Failed:
@@ -45,13 +46,11 @@ ConfigFileRead read_config_file() {
     case ReadStatus::Ok:
       break;
   }
-  if (!is_valid_utf8(r.data)) return {ConfigFileState::NotText, {}};
-  std::optional<Config> parsed = parse_config(r.data, default_config());
+  if (!is_valid_utf8(file.data)) return {ConfigFileState::NotText, {}};
+  std::optional<Config> parsed = parse_config(file.data, default_config());
   if (!parsed) return {ConfigFileState::Damaged, {}};
   return {ConfigFileState::Parsed, std::move(*parsed)};
 }
-
-}  // namespace
 
 ConfigKeys config_keys(std::initializer_list<ConfigKey> keys) {
   ConfigKeys out;
@@ -76,7 +75,7 @@ Config with_keys(Config base, const Config& from, ConfigKeys keys) {
 
 ConfigFileIo config_file_io(int rename_attempts) {
   ConfigFileIo io;
-  io.read = read_config_file;
+  io.read = [] { return config_file_read(read_file(config_path())); };
   io.write = [rename_attempts](const Config& c) { return save_config(c, rename_attempts); };
   return io;
 }

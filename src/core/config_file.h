@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <optional>
 
+#include "base/platform.h"
 #include "core/config.h"
 
 namespace virtak {
@@ -35,9 +36,9 @@ enum class ConfigKey {
   NetworkDepth,
   ReindexMinutes,
   FirstRunDone,
-  AutoUpdate,
+  AutoUpdate,  // the last
 };
-inline constexpr std::size_t kConfigKeyCount = 20;
+inline constexpr std::size_t kConfigKeyCount = static_cast<std::size_t>(ConfigKey::AutoUpdate) + 1;
 using ConfigKeys = std::bitset<kConfigKeyCount>;
 
 ConfigKeys config_keys(std::initializer_list<ConfigKey> keys);
@@ -58,6 +59,9 @@ struct ConfigFileRead {
   ConfigFileState state = ConfigFileState::Missing;
   Config config;  // when Parsed
 };
+
+// What a read of config.json found, from the file's bytes as read.
+ConfigFileRead config_file_read(const FileRead& file);
 
 // Reading and whole-record writing of config.json; tests put a file in memory.
 struct ConfigFileIo {

@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 
-#include "base/unicode.h"
 #include "core/config_watcher.h"
 #include "core/shared_config.h"
 
@@ -24,13 +23,11 @@ struct MemoryFile {
 
   ConfigFileIo io() {
     ConfigFileIo io;
-    io.read = [this]() -> ConfigFileRead {
-      if (denied) return {ConfigFileState::Busy, {}};
-      if (!text) return {ConfigFileState::Missing, {}};
-      if (!is_valid_utf8(*text)) return {ConfigFileState::NotText, {}};
-      std::optional<Config> parsed = parse_config(*text, default_config());
-      if (!parsed) return {ConfigFileState::Damaged, {}};
-      return {ConfigFileState::Parsed, *parsed};
+    io.read = [this] {
+      FileRead r;
+      r.status = denied ? ReadStatus::Failed : text ? ReadStatus::Ok : ReadStatus::NotFound;
+      if (r.status == ReadStatus::Ok) r.data = *text;
+      return config_file_read(r);
     };
     io.write = [this](const Config& c) {
       if (write_fails) return false;
