@@ -1,5 +1,6 @@
 """The window runner, through the test-only window_demo program: size, typing,
-keys taken before the text field, close requests and drawing only on demand."""
+keys taken before the text field, close requests, drawing only on demand,
+and text on the oldest OpenGL."""
 import json
 import os
 import shutil
@@ -128,3 +129,18 @@ class WindowRunnerTest(VirtakTestCase):
         self.assertEqual(self.wait_state(lambda s: s["frames"] > 0)["renderer"], "imgui_impl_opengl2")
         # The field's grey hint is the brightest thing drawn.
         self.check_drawing("window_runner_gl2.png", winprobe("client", "-", TITLE)[1]["origin"], 0.35)
+
+    def test_opengl_1_1_draws_text_from_power_of_two_textures(self):
+        # What Windows' own renderer reports; only power-of-two textures then.
+        os.environ["MESA_GL_VERSION_OVERRIDE"] = "1.1"
+        try:
+            self.start(["C:\\runner-demo\\state.json", "--system-fonts"], program="window_demo.exe")
+        finally:
+            del os.environ["MESA_GL_VERSION_OVERRIDE"]
+        self.wait_window(title=TITLE, state="visible")
+        state = self.wait_state(lambda s: s["frames"] > 0)
+        self.assertEqual(state["renderer"], "imgui_impl_opengl2")
+        width, height = state["font_texture"]
+        self.assertTrue(all(n > 0 and n & (n - 1) == 0 for n in (width, height)), state["font_texture"])
+        # The Korean hint, grey, in the program's fonts is the brightest thing drawn.
+        self.check_drawing("window_runner_gl11.png", winprobe("client", "-", TITLE)[1]["origin"], 0.35)

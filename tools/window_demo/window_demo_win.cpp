@@ -1,9 +1,11 @@
 // Test-only program for the window runner's end-to-end test: a 720x56 bar
 // with one text field, drawn by the runner the way the search bar is.
 //
-//   window_demo STATE_FILE
+//   window_demo STATE_FILE [--system-fonts]
 //
-// Escape clears the text, and on an empty text hides the window; Enter and
+// With --system-fonts the field draws in the program's own fonts (those of
+// the search bar, from the Windows fonts folder) with a Korean hint, and the
+// state tells the font texture's size. Escape clears the text, and on an empty text hides the window; Enter and
 // Ctrl+Enter are counted; F5 starts and F6 stops a thread that asks for a
 // repaint every 500 ms; F7 toggles each frame asking for the next one 250 ms
 // later; a close request is counted and cancelled; presses of
@@ -17,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <imgui.h>
@@ -25,7 +28,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/platform.h"
+#include "base/unicode.h"
 #include "base/wide_win.h"
+#include "ui/common/fonts_win.h"
 #include "ui/common/window_runner_win.h"
 
 namespace {
@@ -67,7 +72,15 @@ class Ticker {
 
 class DemoApp : public WindowApp {
  public:
-  explicit DemoApp(std::string state_path) : state_path_(std::move(state_path)) {}
+  DemoApp(std::string state_path, bool system_fonts)
+      : state_path_(std::move(state_path)), system_fonts_(system_fonts) {}
+
+  void on_create(WindowContext& ctx) override {
+    if (system_fonts_) setup_fonts(ctx);
+  }
+  void on_dpi_changed(WindowContext& ctx) override {
+    if (system_fonts_) setup_fonts(ctx);
+  }
 
   Rgba8 clear_color() const override { return {0, 0, 0, 0}; }
   void on_exit(WindowContext&) override { ticker_.stop(); }
@@ -117,7 +130,14 @@ class DemoApp : public WindowApp {
     if (want_focus_ || !field_active_) ImGui::SetKeyboardFocusHere();
     want_focus_ = false;
     ImGui::SetNextItemWidth(vp->Size.x - 94);
-    ImGui::InputTextWithHint("##query", "type here", &text_);
+    if (system_fonts_) {
+      ImGui::PushFont(ui_font(22));
+      std::string shown = text_ + kKoreanHint;
+      for (ImWchar c : ImGui::GetIO().InputQueueCharacters) append_utf8(shown, c);
+      prepare_glyphs(shown);
+    }
+    ImGui::InputTextWithHint("##query", system_fonts_ ? kKoreanHint : "type here", &text_);
+    if (system_fonts_) ImGui::PopFont();
     field_active_ = ImGui::IsItemActive();
     ImGui::End();
     write_state(ctx);
@@ -142,13 +162,16 @@ class DemoApp : public WindowApp {
         {"inner", {inner.width, inner.height}},
         {"dpi_scale", ctx.dpi_scale()},
         {"renderer", ImGui::GetIO().BackendRendererName},
+        {"font_texture", {ImGui::GetIO().Fonts->TexWidth, ImGui::GetIO().Fonts->TexHeight}},
         {"time", ctx.time()},
     };
     std::string tmp = state_path_ + ".tmp";
     if (write_file(tmp, j.dump())) replace_file(tmp, state_path_);
   }
 
+  static constexpr const char* kKoreanHint = "여기에 입력";
   std::string state_path_;
+  bool system_fonts_ = false;
   std::string text_;
   long long frames_ = 0;
   int enters_ = 0, ctrl_enters_ = 0, close_requests_ = 0, leaked_ = 0;
@@ -161,8 +184,9 @@ class DemoApp : public WindowApp {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: window_demo STATE_FILE\n");
+  const bool system_fonts = argc == 3 && std::wstring_view(argv[2]) == L"--system-fonts";
+  if (argc != 2 && !system_fonts) {
+    std::fprintf(stderr, "usage: window_demo STATE_FILE [--system-fonts]\n");
     return 2;
   }
   std::string state_path = from_wide(argv[1]);
@@ -176,6 +200,6 @@ int wmain(int argc, wchar_t** argv) {
   o.decorations = false;
   o.taskbar = false;
   o.always_on_top = true;
-  bool ok = run_window(o, [&](WindowContext&) { return std::make_unique<DemoApp>(state_path); });
+  bool ok = run_window(o, [&](WindowContext&) { return std::make_unique<DemoApp>(state_path, system_fonts); });
   return ok ? 0 : 1;
 }

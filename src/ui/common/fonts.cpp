@@ -1,10 +1,11 @@
 #include "ui/common/fonts.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "base/platform.h"
+#include "ui/common/glyph_atlas.h"
 
 namespace virtak {
 namespace {
@@ -24,57 +25,7 @@ const FontSource kSources[] = {
     {"symbol", {"seguisym.ttf"}, FontSource::Registered},
 };
 
-// Blocks whose symbols the texts use or that file names commonly hold:
-// Latin with accents, punctuation (… “ ” —), currency signs (₩ €), arrows,
-// a few operators (− ≠ ≥), shapes (▲ ▼ ▸ ▾), CJK punctuation, compatibility
-// jamo (the initial-consonant keys), full-width forms (＋ － ￥ ￦) and the
-// replacement character.
-constexpr ImWchar kSymbolRanges[] = {
-    0x0020, 0x007E, 0x00A0, 0x017F, 0x2010, 0x205E, 0x20A0, 0x20C0, 0x2190, 0x2199,
-    0x2212, 0x2212, 0x2260, 0x2260, 0x2264, 0x2265, 0x25A0, 0x25FF, 0x3000, 0x303F,
-    0x3131, 0x318E, 0xFF01, 0xFF5E, 0xFFE0, 0xFFE6, 0xFFFD, 0xFFFD, 0,
-};
-
-constexpr ImWchar kHangulSyllables[] = {0xAC00, 0xD7A3, 0};
-
-// Every syllable and other letter of the program's own texts beyond the
-// blocks above.
-constexpr const char* kInterfaceText =
-    "π元"
-    "가각간감값강개거걸검것게격결경계고곳공과관구국권그근글금급기길깃깊까꽃뀐끝나남납났내너널넘넣네넥넷년누눌뉴느는늘능"
-    "니닉님"
-    "닙다닥단닫달답당대더데도돌동되된됨됩두둘뒤드든들등디따라랑래랜램량러런럼레려력령로록롬료루류르른를름릅리린릴림링마"
-    "막만말"
-    "맛맵먼메멕며면명몇모목못문미민및바밖반받발방배백버번범법베변별보복본볼분불붙브블비빌빠사산삼상새색샷서선설성세션소"
-    "송수스"
-    "습시식신실싱쓰아악안않알암았액양얕어억언얼업없었에엔여역연열영예오온올와왔외요용우운울움워원월웨웹위유율융으은을음"
-    "응의이"
-    "인일임입있자작잠장재저적전점접정제젝젠져조종좋주준중증지직진질집쪽창찾처천청체쳐초총최추축출취치카캐캡커컬코콘콩크"
-    "큰키타"
-    "탁탐태택터털테템토톡톨톱통투트티팁팅파판패페편포폴표프픈피핀필하한할합항해했행현형호홍화확환활회효후휴흐";
-
-// ImGui's own font holds only Latin.
-constexpr ImWchar kToolkitRanges[] = {0x0020, 0x007E, 0x00A0, 0x00FF, 0};
-
-ImVector<ImWchar> build_ranges(bool every_syllable) {
-  ImFontGlyphRangesBuilder builder;
-  builder.AddRanges(kSymbolRanges);
-  builder.AddText(kInterfaceText);
-  if (every_syllable) builder.AddRanges(kHangulSyllables);
-  ImVector<ImWchar> out;
-  builder.BuildRanges(&out);
-  return out;
-}
-
-FontSet g_ui_fonts;
-
 }  // namespace
-
-const ImWchar* glyph_ranges(GlyphSet set) {
-  static const ImVector<ImWchar> interface_ranges = build_ranges(false);
-  static const ImVector<ImWchar> every_ranges = build_ranges(true);
-  return (set == GlyphSet::Everything ? every_ranges : interface_ranges).Data;
-}
 
 std::string fonts_folder(const EnvLookup& env) {
   std::string windows = env("windir").value_or("C:\\Windows");
@@ -135,47 +86,96 @@ ImFont* FontSet::get(float size, bool semibold) const {
   return best ? best->font : nullptr;
 }
 
-FontSet add_fonts(ImFontAtlas& atlas, const SystemFonts& fonts, float scale, std::span<const FontSizeSpec> sizes) {
-  atlas.Clear();
-  // The Win32 backend uses the system's cursors; the atlas needs no pictures of them.
-  atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight | ImFontAtlasFlags_NoMouseCursors;
-  const std::vector<std::string> regular = proportional_family(fonts);
-  const std::vector<std::string> semibold = semibold_family(fonts);
-  std::vector<FontSet::Baked> baked;
-  for (const FontSizeSpec& spec : sizes) {
-    const float pixels = spec.size * scale;
-    ImFont* font = nullptr;
-    for (const std::string& name : spec.semibold ? semibold : regular) {
-      ImFontConfig cfg;
-      cfg.OversampleH = cfg.OversampleV = 1;
-      cfg.PixelSnapH = true;
-      // Owned by the atlas, so it takes the pointer instead of copying the
-      // file for every size; ownership is given back below.
-      cfg.FontDataOwnedByAtlas = true;
-      cfg.MergeMode = font != nullptr;
-      cfg.SizePixels = pixels;
-      // Else a merged ImGui font would lend its own pixel-art "…" (U+0085).
-      cfg.EllipsisChar = 0x2026;
-      std::snprintf(cfg.Name, sizeof(cfg.Name), "%s %g%s", name.c_str(), static_cast<double>(spec.size),
-                    spec.semibold ? " sb" : "");
-      ImFont* added = nullptr;
-      if (name == kToolkitFont) {
-        cfg.GlyphRanges = kToolkitRanges;
-        added = atlas.AddFontDefault(&cfg);
-      } else if (const LoadedFont* f = fonts.find(name)) {
-        added = atlas.AddFontFromMemoryTTF(const_cast<char*>(f->bytes->data()), static_cast<int>(f->bytes->size()),
-                                           pixels, &cfg, glyph_ranges(spec.glyphs));
-        atlas.ConfigData.back().FontDataOwnedByAtlas = false;  // the bytes are shared and ours
-      }
-      if (font == nullptr) font = added;
-    }
-    baked.push_back({spec, font});
+// ---- the fonts of this process's window ----
+
+namespace {
+
+// The atlases of the scales the window has shown, the one in use last.
+struct UiFonts {
+  std::vector<std::unique_ptr<GlyphAtlas>> atlases;
+  const FontSizeSpec* sizes = nullptr;  // the table they were made for
+  ImFontAtlas* imgui_own = nullptr;     // the context's atlas, given back at the end
+  FontSet set;
+};
+
+UiFonts g_ui;
+
+constexpr std::size_t kKeptAtlases = 4;
+
+GlyphAtlas* current_atlas() { return g_ui.atlases.empty() ? nullptr : g_ui.atlases.back().get(); }
+
+// Installs `atlas`'s fonts; the default font keeps its size and weight.
+// Its texture is made whole next, so no change of it is pending any more.
+void install(GlyphAtlas& atlas) {
+  atlas.take_changed();
+  ImGuiIO& io = ImGui::GetIO();
+  std::optional<FontSizeSpec> default_spec;
+  for (const FontSet::Baked& b : g_ui.set.baked()) {
+    if (b.font == io.FontDefault && io.FontDefault != nullptr) default_spec = b.spec;
   }
-  return FontSet(std::move(baked), scale);
+  if (g_ui.imgui_own == nullptr) g_ui.imgui_own = io.Fonts;
+  io.Fonts = &atlas.imgui();
+  g_ui.set = atlas.fonts();
+  io.FontDefault = default_spec ? g_ui.set.get(default_spec->size, default_spec->semibold) : nullptr;
 }
 
-void install_ui_fonts(FontSet set) { g_ui_fonts = std::move(set); }
-ImFont* ui_font(float size, bool semibold) { return g_ui_fonts.get(size, semibold); }
-float ui_pixels(float size) { return g_ui_fonts.pixels(size); }
+}  // namespace
+
+bool use_ui_fonts(const SystemFonts& fonts, std::span<const FontSizeSpec> sizes, float scale,
+                  const TextureLimits& limits) {
+  if (g_ui.sizes != sizes.data()) {
+    drop_ui_fonts();
+    g_ui.sizes = sizes.data();
+  }
+  GlyphAtlas* current = current_atlas();
+  if (current != nullptr && current->scale() == scale) return false;
+  auto seen = std::find_if(g_ui.atlases.begin(), g_ui.atlases.end(),
+                           [&](const std::unique_ptr<GlyphAtlas>& a) { return a->scale() == scale; });
+  std::unique_ptr<GlyphAtlas> atlas;
+  if (seen != g_ui.atlases.end()) {
+    atlas = std::move(*seen);
+    g_ui.atlases.erase(seen);
+  } else {
+    atlas = std::make_unique<GlyphAtlas>(fonts, sizes, scale, limits);
+  }
+  install(*atlas);
+  g_ui.atlases.push_back(std::move(atlas));
+  // The least recently used go; ImGui no longer points into them.
+  if (g_ui.atlases.size() > kKeptAtlases) g_ui.atlases.erase(g_ui.atlases.begin());
+  return true;
+}
+
+void prepare_glyphs(ImFont* font, std::string_view text) {
+  if (GlyphAtlas* atlas = current_atlas()) atlas->add_glyphs(font, text);
+}
+
+void prepare_glyphs(std::string_view text) { prepare_glyphs(ImGui::GetFont(), text); }
+
+std::optional<PixelRect> take_ui_font_changes() {
+  GlyphAtlas* atlas = current_atlas();
+  return atlas != nullptr ? atlas->take_changed() : std::nullopt;
+}
+
+bool rebuild_ui_fonts_if_due() {
+  GlyphAtlas* atlas = current_atlas();
+  if (atlas == nullptr || !atlas->rebuild_due()) return false;
+  atlas->rebuild();
+  install(*atlas);
+  return true;
+}
+
+void drop_ui_fonts() {
+  if (g_ui.imgui_own != nullptr && ImGui::GetCurrentContext() != nullptr) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.Fonts = g_ui.imgui_own;
+    io.FontDefault = nullptr;
+  }
+  g_ui = UiFonts{};
+}
+
+void install_ui_fonts(FontSet set) { g_ui.set = std::move(set); }
+ImFont* ui_font(float size, bool semibold) { return g_ui.set.get(size, semibold); }
+float ui_pixels(float size) { return g_ui.set.pixels(size); }
+const FontSet& ui_fonts() { return g_ui.set; }
 
 }  // namespace virtak

@@ -1,9 +1,11 @@
 #pragma once
 // The windows' fonts: Windows' own Segoe UI and Malgun Gothic files, read
-// once and baked into Dear ImGui's atlas. ImGui has no font families and no
-// fallback between fonts, so every (size, weight) of the table below is one
-// ImFont that merges the family's files in fallback order; the first file
-// that has a glyph provides it.
+// once and handed to Dear ImGui. ImGui has no font families and no fallback
+// between fonts, so every (size, weight) of the table below is one ImFont
+// that merges the family's files in fallback order; the first file that has
+// a glyph provides it. Each size holds the glyphs the window's texts have
+// needed so far (glyph_atlas.h), so any text, Hangul names included, draws
+// at any display scale.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,52 +17,40 @@
 #include <imgui.h>
 
 #include "core/config.h"
+#include "ui/common/texture_size.h"
 
 namespace virtak {
-
-enum class GlyphSet {
-  // Latin, the symbols and the Hangul of the program's own texts.
-  Interface,
-  // Also every Hangul syllable: for sizes that show names the user typed or owns.
-  Everything,
-};
 
 struct FontSizeSpec {
   float size;  // logical points
   bool semibold;
-  GlyphSet glyphs;
 };
 
-// Every size the windows draw text at. An Everything entry of S points adds
-// about S² × 9,000 pixels to the atlas (4 megapixels at 22 points), so only
-// the sizes that show user text carry every syllable. A size missing here is
-// drawn scaled from the nearest entry of the same weight.
+// Every size the search window draws text at. A size missing here is drawn
+// scaled from the nearest entry of the same weight.
 inline constexpr FontSizeSpec kFontSizes[] = {
     // Search bar and result list: field, titles, badges and labels, addresses.
-    {22, false, GlyphSet::Everything},
-    {14, false, GlyphSet::Everything},
-    {12, false, GlyphSet::Everything},
-    {11.5f, false, GlyphSet::Everything},
-    {22, true, GlyphSet::Interface},
-    {14, true, GlyphSet::Interface},
-    {12, true, GlyphSet::Interface},
-    {11.5f, true, GlyphSet::Interface},
+    {22, false},
+    {14, false},
+    {12, false},
+    {11.5f, false},
+    {22, true},
+    {14, true},
+    {12, true},
+    {11.5f, true},
     // Preview pane: key hints, attributions, captions, headings and figures.
-    {10, false, GlyphSet::Interface},
-    {10.5f, false, GlyphSet::Interface},
-    {11, false, GlyphSet::Interface},
-    {13, false, GlyphSet::Interface},
-    {16, false, GlyphSet::Interface},
-    {11, true, GlyphSet::Interface},
-    {13, true, GlyphSet::Interface},
-    {16, true, GlyphSet::Interface},
-    {17, true, GlyphSet::Interface},
-    {30, true, GlyphSet::Interface},
-    {36, true, GlyphSet::Interface},
+    {10, false},
+    {10.5f, false},
+    {11, false},
+    {13, false},
+    {16, false},
+    {11, true},
+    {13, true},
+    {16, true},
+    {17, true},
+    {30, true},
+    {36, true},
 };
-
-// The zero-terminated ImGui ranges of a set; static storage.
-const ImWchar* glyph_ranges(GlyphSet set);
 
 // Fonts folder: %windir%\Fonts, or C:\Windows\Fonts without a usable windir.
 std::string fonts_folder(const EnvLookup& env = process_env());
@@ -91,7 +81,7 @@ inline constexpr std::string_view kToolkitFont = "<imgui>";
 std::vector<std::string> proportional_family(const SystemFonts& fonts);
 std::vector<std::string> semibold_family(const SystemFonts& fonts);
 
-// The baked fonts of one atlas.
+// The fonts of one atlas, by size.
 class FontSet {
  public:
   struct Baked {
@@ -106,21 +96,42 @@ class FontSet {
   ImFont* get(float size, bool semibold) const;
   // Pixel height to draw `size` points at.
   float pixels(float size) const { return size * scale_; }
+  const std::vector<Baked>& baked() const { return baked_; }
 
  private:
   std::vector<Baked> baked_;
   float scale_ = 1.0f;
 };
 
-// Clears `atlas` and adds one merged font per entry of `sizes`, at `scale`
-// pixels per point. The atlas builds on first use; `fonts` must outlive it.
-FontSet add_fonts(ImFontAtlas& atlas, const SystemFonts& fonts, float scale,
-                  std::span<const FontSizeSpec> sizes = kFontSizes);
+// ---- the fonts of this process's window (one ImGui context) ----
 
-// The fonts of this process's window, for the drawing code. Null before
-// they are installed.
+// Makes the fonts of `sizes` at `scale` pixels per point the ones ImGui and
+// ui_font() use, in an atlas that fits `limits`: the atlas that scale had
+// before when there is one (the last four scales are kept), else a new one.
+// io.FontDefault follows to the same size in the new fonts. True when
+// ImGui's font texture must be made anew. Never inside a frame.
+bool use_ui_fonts(const SystemFonts& fonts, std::span<const FontSizeSpec> sizes, float scale,
+                  const TextureLimits& limits);
+// Gives `font` the glyphs `text` needs that it lacks, before the text is
+// measured or drawn (also inside a frame). Without a font: ImGui's current one.
+void prepare_glyphs(ImFont* font, std::string_view text);
+void prepare_glyphs(std::string_view text);
+// The texture pixels that changed since the last call, for the window to
+// upload before it draws.
+std::optional<PixelRect> take_ui_font_changes();
+// Between frames: bakes the atlas again when glyphs are waiting for room
+// (they draw as "�" until then). True when it did, so that the font texture
+// must be made anew.
+bool rebuild_ui_fonts_if_due();
+// Hands ImGui back its own atlas and forgets every atlas and font; before
+// the ImGui context goes, or between contexts.
+void drop_ui_fonts();
+
+// Installs fonts made elsewhere (tests); use_ui_fonts() replaces them.
 void install_ui_fonts(FontSet set);
+// For the drawing code; null before fonts are installed.
 ImFont* ui_font(float size, bool semibold = false);
 float ui_pixels(float size);
+const FontSet& ui_fonts();
 
 }  // namespace virtak

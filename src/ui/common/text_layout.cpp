@@ -114,17 +114,17 @@ std::vector<std::string> break_text(std::string_view text, float max_width, std:
 
 ImFont* font_for_text(std::string_view text, float size, bool semibold) {
   ImFont* wanted = ui_font(size, semibold);
-  if (wanted == nullptr || covers(wanted, text)) return wanted;
+  if (wanted == nullptr) return nullptr;
+  prepare_glyphs(wanted, text);
+  if (covers(wanted, text)) return wanted;
+  // Glyphs still waiting for room, or in a file of the other weight only.
   ImFont* best = nullptr;
   float best_distance = FLT_MAX;
-  for (const FontSizeSpec& spec : kFontSizes) {
-    if (spec.glyphs != GlyphSet::Everything) continue;
+  for (const FontSet::Baked& b : ui_fonts().baked()) {
     // Same weight first, then the nearest size.
-    const float distance = std::fabs(spec.size - size) + (spec.semibold == semibold ? 0.0f : 1000.0f);
-    if (distance >= best_distance) continue;
-    ImFont* f = ui_font(spec.size, spec.semibold);
-    if (f != nullptr && covers(f, text)) {
-      best = f;
+    const float distance = std::fabs(b.spec.size - size) + (b.spec.semibold == semibold ? 0.0f : 1000.0f);
+    if (distance < best_distance && b.font != nullptr && covers(b.font, text)) {
+      best = b.font;
       best_distance = distance;
     }
   }
@@ -136,6 +136,7 @@ TextBlock layout_text(float size, bool semibold, std::string_view text, float ma
 }
 
 TextBlock layout_text(ImFont* font, float size, std::string_view text, float max_width, std::size_t max_lines) {
+  prepare_glyphs(font, text);
   TextBlock block;
   block.font = font;
   block.line_height = ui_pixels(size);

@@ -29,10 +29,10 @@ std::vector<std::string> break_text(std::string_view text, float max_width, std:
 
 // ---- with the window's fonts (sizes in points, positions in pixels) ----
 
-// The font for `text` at `size` points: the baked one of that weight when it
-// has every character, else the nearest baked with every Hangul syllable
-// that has them (same weight first), else the baked one anyway. For names
-// the user owns, which a size baked with the interface's syllables only lacks.
+// The font for `text` at `size` points, given the glyphs the text needs: the
+// window's font of that size and weight when it has every character, else
+// the nearest that has them (same weight first; a glyph may wait for room
+// until the next frame), else the first anyway.
 ImFont* font_for_text(std::string_view text, float size, bool semibold);
 
 struct TextBlock {
@@ -45,7 +45,8 @@ struct TextBlock {
 
 // In the window's font of that size and weight.
 TextBlock layout_text(float size, bool semibold, std::string_view text, float max_width, std::size_t max_lines);
-// In `font` at `size` points; no lines without a font.
+// In `font` at `size` points, given the glyphs the text needs; no lines
+// without a font.
 TextBlock layout_text(ImFont* font, float size, std::string_view text, float max_width, std::size_t max_lines);
 
 enum class TextAlign { Left, Centre, Right };

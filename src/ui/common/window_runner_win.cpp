@@ -16,6 +16,8 @@
 #include <imgui_internal.h>
 
 #include "base/wide_win.h"
+#include "ui/common/fonts.h"
+#include "ui/common/gl_texture_win.h"
 #include "ui/common/input_batch.h"
 
 extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
@@ -125,6 +127,7 @@ struct WindowState {
   HDC dc = nullptr;
   HGLRC gl = nullptr;
   bool gl3 = false;
+  TextureLimits texture_limits;
   bool imgui_ready = false;
   std::unique_ptr<WindowApp> app;
   RepaintPtr repaint;
@@ -191,6 +194,7 @@ void WindowContext::close() { s_.close_now = true; }
 int WindowContext::consume_key(int vk, unsigned mods) { return take_presses(s_.frame_presses, vk, mods); }
 void WindowContext::set_inner_size(float width, float height) { s_.resize_to = PointSize{width, height}; }
 float WindowContext::dpi_scale() const { return s_.scale(); }
+TextureLimits WindowContext::texture_limits() const { return s_.texture_limits; }
 double WindowContext::time() const { return ImGui::GetTime(); }
 void WindowContext::request_repaint() { s_.want_frames(1); }
 void WindowContext::request_repaint_after(std::chrono::milliseconds delay) { s_.repaint_after(delay); }
@@ -284,6 +288,7 @@ bool WindowState::init_imgui() {
   // (Windows' own OpenGL 1.1 among them) get the fixed-function backend.
   int major = 0;
   if (const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION))) std::sscanf(version, "%d", &major);
+  texture_limits = current_texture_limits();
   gl3 = major >= 3 && ImGui_ImplOpenGL3_Init(nullptr);
   return gl3 || ImGui_ImplOpenGL2_Init();
 }
@@ -308,6 +313,7 @@ void WindowState::teardown() {
     }
     if (io.BackendPlatformUserData != nullptr) ImGui_ImplWin32_Shutdown();
     imgui_ready = false;
+    drop_ui_fonts();
     ImGui::DestroyContext();
   }
   if (gl != nullptr) {
@@ -435,6 +441,12 @@ void WindowState::draw_frame() {
     ImGui_ImplOpenGL2_NewFrame();
   }
   ImGui_ImplWin32_NewFrame();
+  // The backend has the font pixels on the GPU by now; the atlas keeps its
+  // one-byte copy for the glyphs frames add, not the four-byte one.
+  if (ImFontAtlas& atlas = *ImGui::GetIO().Fonts; atlas.TexID != ImTextureID{} && atlas.TexPixelsRGBA32 != nullptr) {
+    IM_FREE(atlas.TexPixelsRGBA32);
+    atlas.TexPixelsRGBA32 = nullptr;
+  }
   ImGui::NewFrame();
   in_frame = true;
   app->pre_frame(ctx);
@@ -456,8 +468,13 @@ void WindowState::draw_frame() {
   release_key_events();
   // Trickled input left in the queue needs frames of its own.
   if (ImGui::GetCurrentContext()->InputEventsQueue.Size > 0) want_frames(1);
-  // Rendering has unlocked the atlas: the app may rebake its fonts now.
+  // Rendering has unlocked the atlas: the app may rebake its fonts now,
+  // and glyphs that found no room in it get some.
   if (std::exchange(dpi_change_due, false)) app->on_dpi_changed(ctx);
+  if (rebuild_ui_fonts_if_due()) {
+    fonts_dirty = true;
+    want_frames(1);
+  }
 
   if (close_requested && !close_cancelled) close_now = true;
   close_requested = false;
@@ -478,6 +495,11 @@ void WindowState::render() {
   Rgba8 c = app->clear_color();
   glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+  // Glyphs this frame added to the atlas, before the text that uses them.
+  if (std::optional<PixelRect> changed = take_ui_font_changes()) {
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    update_alpha_texture(atlas.TexID, atlas.TexPixelsAlpha8, atlas.TexWidth, *changed);
+  }
   if (gl3) {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   } else {

@@ -15,6 +15,7 @@
 #include "base/rgba_image.h"
 #include "ui/common/key_press.h"
 #include "ui/common/premultiplied.h"
+#include "ui/common/texture_size.h"
 
 namespace virtak {
 
@@ -81,15 +82,18 @@ class WindowContext {
   void set_inner_size(float width, float height);
   PointSize inner_size() const;
   float dpi_scale() const;  // physical pixels per logical point
-  double time() const;      // input time in seconds since the window started
+  // The texture sizes the window's OpenGL context takes.
+  TextureLimits texture_limits() const;
+  double time() const;  // input time in seconds since the window started
 
   void request_repaint();
   void request_repaint_after(std::chrono::milliseconds delay);
   // For other threads; it stays valid (and does nothing) after the window is gone.
   RepaintPtr repaint_handle() const;
 
-  // Re-uploads the font atlas before the next frame, after the application
-  // changed ImGui's fonts (e.g. rebaked them for a new DPI).
+  // Makes ImGui's font texture anew before the next frame, after the
+  // application changed ImGui's fonts (setup_fonts() asks for it). Glyphs a
+  // frame adds to the atlas (fonts.h) reach the texture without this.
   void reload_fonts();
 
  private:

@@ -90,8 +90,10 @@ void draw_result_list(IconTextures& icons, const std::vector<ResultRow>& rows, c
       ImGui::Dummy(ImVec2(width, 27 * k));
       if (ImGui::IsItemVisible()) {
         const float px = ui_pixels(12);
-        dl->AddText(ui_font(12, true), px, ImVec2(band.x + 18 * k, band.y + 27 * k - 6 * k - px),
-                    to_imcolor(palette.weak_text), row.label->c_str());
+        ImFont* font = ui_font(12, true);
+        prepare_glyphs(font, *row.label);
+        dl->AddText(font, px, ImVec2(band.x + 18 * k, band.y + 27 * k - 6 * k - px), to_imcolor(palette.weak_text),
+                    row.label->c_str());
       }
     }
     ImGui::InvisibleButton("##row", ImVec2(width, 30 * k));

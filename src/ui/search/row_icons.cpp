@@ -83,6 +83,7 @@ void draw_currency_icon(ImDrawList* dl, const IconRect& r, std::string_view code
   const float px = 1.25f * radius;
   ImFont* font = ui_font(px / std::max(ui_pixels(1), 0.01f), true);
   if (font == nullptr) return;
+  prepare_glyphs(font, symbol);
   const ImVec2 size = font->CalcTextSizeA(px, FLT_MAX, 0.0f, symbol.data(), symbol.data() + symbol.size());
   const ImVec2 centre(c.x, c.y - 0.04f * radius);
   dl->AddText(font, px, centre - size * 0.5f, kWhite, symbol.data(), symbol.data() + symbol.size());

@@ -10,6 +10,7 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
+#include "base/unicode.h"
 #include "core/appearance_win.h"
 #include "core/config.h"
 #include "core/shared_state.h"
@@ -95,7 +96,6 @@ void SearchWindowApp::activate(const ResultItem& item, bool alternative) {
 
 void SearchWindowApp::pre_frame(WindowContext& ctx) {
   ctx_ = &ctx;
-  release_uploaded_font_pixels();
   // The last frame, which may have drawn them, is on screen by now.
   image_textures_.release_retired();
   SearchSignals signals{SUMMON_COUNT.load(), CONFIG_GENERATION.load(), ctx.close_requested()};
@@ -109,7 +109,6 @@ void SearchWindowApp::on_exit(WindowContext&) {
 
 void SearchWindowApp::on_dpi_changed(WindowContext& ctx) {
   setup_fonts(ctx);
-  ctx.reload_fonts();
   apply_theme();
 }
 
@@ -126,6 +125,11 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
               to_imcolor(palette.muted), 2.6f * k);
 
   ImFont* font = ui_font(22);
+  // What the field shows this frame: the query, the hint and what was typed
+  // since the last frame, which the field adds as it draws.
+  std::string shown = search_.query_text + kQueryHint;
+  for (ImWchar c : ImGui::GetIO().InputQueueCharacters) append_utf8(shown, c);
+  prepare_glyphs(font, shown);
   const float field_left = left + 50 * k, field_right = right - 44 * k;
   ImGui::SetCursorScreenPos(ImVec2(field_left, cy - 16 * k));
   ImGui::PushFont(font);

@@ -75,6 +75,7 @@ void key_field_menu(const SettingsUi& ui, ImGuiID field, std::string& key) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui.px(8), ui.px(4)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui.px(8), ui.px(6)));
   if (ImGui::BeginPopupContextItem("##key_menu")) {
+    prepare_glyphs("붙여넣기 지우기");
     if (ImGui::MenuItem("붙여넣기")) {
       // An empty clipboard leaves the key as it was.
       if (std::optional<std::string> text = read_clipboard_text())
@@ -139,6 +140,8 @@ void key_entry_field(const SettingsUi& ui, float width, std::string& key, bool m
   ImGui::SetNextItemWidth(field_width);
   ImGui::PushStyleColor(ImGuiCol_TextDisabled, to_imcolor(ui.palette.weak_text));  // the hint
   const ImGuiID field = ImGui::GetID("##key");
+  prepare_glyphs(key);
+  prepare_glyphs(hint);
   ImGui::InputTextWithHint("##key", hint, &key, masked ? ImGuiInputTextFlags_Password : ImGuiInputTextFlags_None);
   ImGui::PopStyleColor();
   const ImVec2 field_max = ImGui::GetItemRectMax();

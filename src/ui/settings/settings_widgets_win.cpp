@@ -30,6 +30,7 @@ std::optional<std::size_t> combo(const SettingsUi& ui, RightToLeft& row, const c
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui.px(8), ui.px(4)));
     for (std::size_t i = 0; i < items.size(); ++i) {
       ImGui::PushID(static_cast<int>(i));
+      prepare_glyphs(items[i].first);
       if (ImGui::Selectable(items[i].first.c_str(), items[i].second)) chosen = i;
       if (items[i].second && ImGui::IsWindowAppearing()) ImGui::SetItemDefaultFocus();
       ImGui::PopID();
@@ -81,6 +82,7 @@ void checkbox_at(const SettingsUi& ui, ImVec2 centre_left, bool& flag, std::stri
   ImGui::PushStyleColor(ImGuiCol_FrameBg, ImGui::GetStyleColorVec4(ImGuiCol_Button));
   TextColour colour(ui.palette.text);
   const std::string label(text);
+  prepare_glyphs(label);
   ImGui::Checkbox(label.c_str(), &flag);
   ImGui::PopStyleColor();
   ImGui::PopStyleVar();

@@ -140,15 +140,12 @@ SettingsWindow::SettingsWindow(WindowContext& ctx, SettingsIo settings_io, Setti
   g.ConfigNavWindowingKeyPrev = ImGuiKey_None;
 }
 
-void SettingsWindow::pre_frame(WindowContext&) { release_uploaded_font_pixels(); }
-
 void SettingsWindow::frame(WindowContext& ctx) { run_settings_frame(*this, ctx); }
 
 Rgba8 SettingsWindow::clear_color() const { return settings_palette(app.dark).panel; }
 
 void SettingsWindow::on_dpi_changed(WindowContext& ctx) {
   setup_fonts(ctx, kSettingsFontSizes);
-  ctx.reload_fonts();
   apply_settings_theme(*this, ctx);
 }
 

@@ -16,7 +16,6 @@ class SettingsWindow : public WindowApp {
  public:
   SettingsWindow(WindowContext& ctx, SettingsIo io, SettingsApp state);
 
-  void pre_frame(WindowContext& ctx) override;
   void frame(WindowContext& ctx) override;
   Rgba8 clear_color() const override;
   void on_dpi_changed(WindowContext& ctx) override;

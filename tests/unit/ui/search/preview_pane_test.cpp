@@ -28,9 +28,10 @@ class PreviewPane : public ::testing::Test {
     for (const FontSizeSpec& spec : kFontSizes) {
       ImFontConfig cfg;
       cfg.SizePixels = spec.size;
-      // Latin-1 only where every syllable is promised; ASCII elsewhere.
+      // Latin-1 only in the regular sizes of the result list; ASCII elsewhere.
       static const ImWchar kAscii[] = {0x20, 0x7E, 0}, kLatin1[] = {0x20, 0xFF, 0};
-      cfg.GlyphRanges = spec.glyphs == GlyphSet::Everything ? kLatin1 : kAscii;
+      const bool list = !spec.semibold && (spec.size == 22 || spec.size == 14 || spec.size == 12 || spec.size == 11.5f);
+      cfg.GlyphRanges = list ? kLatin1 : kAscii;
       baked.push_back({spec, io.Fonts->AddFontDefault(&cfg)});
     }
     ASSERT_TRUE(io.Fonts->Build());
@@ -176,7 +177,8 @@ TEST_F(PreviewPane, PropertyRowsStopBelowTheLimit) {
 TEST_F(PreviewPane, TextsGoToAFontThatHasTheirCharacters) {
   ImFont* heading = ui_font(17, true);
   EXPECT_EQ(font_for_text("Report", 17, true), heading);
-  // Only the fonts with every syllable (here: Latin-1) have "é".
+  // Only the list's regular fonts (here: Latin-1) have "é", and fonts made
+  // elsewhere take no glyphs.
   ImFont* other = font_for_text("Café", 17, true);
   EXPECT_NE(other, heading);
   EXPECT_NE(other->FindGlyphNoFallback(0xE9), nullptr);

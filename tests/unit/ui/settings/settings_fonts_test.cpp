@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/unicode.h"
+#include "support/stand_in_fonts.h"
+#include "ui/common/glyph_atlas.h"
 #include "ui/settings/general_page.h"
 #include "ui/settings/locations_page.h"
 #include "ui/settings/settings_app.h"
@@ -10,16 +12,10 @@
 namespace virtak {
 namespace {
 
-bool covers(const ImWchar* ranges, char32_t cp) {
-  for (; ranges[0] != 0; ranges += 2) {
-    if (cp >= ranges[0] && cp <= ranges[1]) return true;
-  }
-  return false;
-}
-
-TEST(SettingsFonts, SizesWithoutEverySyllableHoldTheTextsTheyShow) {
-  // What the window draws at the sizes baked with the program's own Hangul:
-  // page titles, section headings, status lines, messages, button labels.
+TEST(SettingsFonts, EverySizeDrawsTheTextsItShows) {
+  if (!test::have_stand_in_fonts()) GTEST_SKIP() << "no fonts on this machine";
+  // What the window draws: page titles, section headings, status lines,
+  // messages, button labels.
   std::string texts =
       "Virtak Ctrl Alt Shift Win ＋ 폴더 추가 － 제거 ▸ ▾ … · "
       "키보드 모양 검색 드라이브 추가 폴더 색인 온라인 API 연결 이 PC 키보드 사용법 검색 팁 "
@@ -32,16 +28,22 @@ TEST(SettingsFonts, SizesWithoutEverySyllableHoldTheTextsTheyShow) {
   failed.hotkey_ok = true;
   texts += hotkey_status(failed, Hotkey{}, settings_palette(true)).text;
 
-  bool checked_some = false;
-  for (const FontSizeSpec& spec : kSettingsFontSizes) {
-    if (spec.glyphs != GlyphSet::Interface) continue;
-    checked_some = true;
-    const ImWchar* ranges = glyph_ranges(spec.glyphs);
-    std::size_t pos = 0;
-    char32_t cp = 0;
-    while (next_code_point(texts, pos, cp)) EXPECT_TRUE(covers(ranges, cp)) << std::hex << static_cast<unsigned>(cp);
+  ImGuiContext* ctx = ImGui::CreateContext();
+  {
+    const SystemFonts fonts = load_system_fonts("F", test::stand_in_fonts_folder());
+    GlyphAtlas atlas(fonts, kSettingsFontSizes, 1.0f, TextureLimits{16384, false, true});
+    for (const FontSizeSpec& spec : kSettingsFontSizes) {
+      ImFont* font = atlas.fonts().get(spec.size, spec.semibold);
+      atlas.add_glyphs(font, texts);
+      std::size_t pos = 0;
+      char32_t cp = 0;
+      while (next_code_point(texts, pos, cp)) {
+        EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(cp)), nullptr)
+            << spec.size << " " << std::hex << static_cast<unsigned>(cp);
+      }
+    }
   }
-  EXPECT_TRUE(checked_some);
+  ImGui::DestroyContext(ctx);
 }
 
 TEST(SettingsFonts, TheTextSizesOfTheStyleAreBaked) {
