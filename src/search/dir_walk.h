@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace virtak {
 
@@ -22,15 +22,25 @@ struct DirItem {
   std::uint32_t attributes = 0;
 };
 
+// One folder's entries, read as the walk goes: a listing is never held
+// whole, and one the walk stops early is never read to its end.
+class DirListing {
+ public:
+  enum class Step { Item, Unreadable, End };
+  virtual ~DirListing() = default;
+  // The next entry into `item`; Unreadable for an entry (or the rest of the
+  // listing) that cannot be read; End when nothing is left.
+  virtual Step next(DirItem& item) = 0;
+};
+
 class DirectorySource {
  public:
   virtual ~DirectorySource() = default;
   // Metadata of a path itself; none when it cannot be read.
   virtual std::optional<DirItem> stat(const std::string& path) = 0;
-  // A folder's entries in the order the file system lists them. False when the
-  // folder cannot be listed. Entries that cannot be read are reported in
-  // `unreadable` (counted, never yielded).
-  virtual bool list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) = 0;
+  // A folder's entries in the order the file system lists them; none when
+  // the folder cannot be listed.
+  virtual std::unique_ptr<DirListing> list(const std::string& dir) = 0;
   // What a walk root shows as its name: a drive's label, else the path's last component.
   virtual std::string display_name(const std::string& root) = 0;
 };

@@ -168,12 +168,14 @@ TEST(WinDirectorySource, LinksAreNotFollowed) {
   }
 
   WinDirectorySource source;
-  std::vector<DirItem> items;
-  std::size_t unreadable = 0;
-  ASSERT_TRUE(source.list(root, items, unreadable));
-  auto it = std::find_if(items.begin(), items.end(), [](const DirItem& d) { return d.name == "link"; });
-  ASSERT_NE(it, items.end());
-  EXPECT_TRUE(it->is_symlink);
+  std::unique_ptr<DirListing> listing = source.list(root);
+  ASSERT_TRUE(listing);
+  std::optional<DirItem> link_item;
+  for (DirItem item; !link_item && listing->next(item) != DirListing::Step::End;) {
+    if (item.name == "link") link_item = item;
+  }
+  ASSERT_TRUE(link_item);
+  EXPECT_TRUE(link_item->is_symlink);
 
   WalkOptions o;
   o.depth = 5;

@@ -361,5 +361,25 @@ TEST(WalkRoot, DeadlineCountsErrorsButOnlyTestsItemsThatReachIt) {
   EXPECT_EQ(c->path(c->size() - 1), "D:\\R\\sub\\s2046");
 }
 
+TEST(WalkRoot, ListingIsReadOnlyAsFarAsTheWalkGoes) {
+  FakeTree t;
+  for (int i = 0; i < 10000; ++i) t.file("D:\\R\\f" + std::to_string(i));
+
+  // The cap: 100 entries, the root included, need 99 files and one look past them.
+  WalkOptions capped = opts();
+  capped.max_entries = 100;
+  EXPECT_EQ(walk_root(t, "D:\\R", capped)->size(), 100u);
+  EXPECT_EQ(t.entries_read, 100u);
+
+  // The deadline: item 2048 finds the clock late.
+  t.entries_read = 0;
+  FakeClock late;
+  WalkOptions timed = opts();
+  timed.deadline = late.deadline;
+  timed.now = late.fn();
+  EXPECT_EQ(walk_root(t, "D:\\R", timed)->size(), 2048u);
+  EXPECT_EQ(t.entries_read, 2048u);
+}
+
 }  // namespace
 }  // namespace virtak

@@ -1,5 +1,7 @@
 #include "support/fake_tree.h"
 
+#include <utility>
+
 namespace virtak::test {
 
 namespace {
@@ -74,13 +76,41 @@ std::optional<DirItem> FakeTree::stat(const std::string& path) {
   return it->second.item;
 }
 
-bool FakeTree::list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) {
+namespace {
+
+// The unreadable entries first, then the children in insertion order.
+class FakeListing : public DirListing {
+ public:
+  FakeListing(std::vector<DirItem> children, std::size_t unreadable, std::size_t& read)
+      : children_(std::move(children)), unreadable_(unreadable), read_(read) {}
+  Step next(DirItem& item) override {
+    if (unreadable_ > 0) {
+      --unreadable_;
+      ++read_;
+      return Step::Unreadable;
+    }
+    if (next_ >= children_.size()) return Step::End;
+    item = children_[next_++];
+    ++read_;
+    return Step::Item;
+  }
+
+ private:
+  std::vector<DirItem> children_;
+  std::size_t next_ = 0;
+  std::size_t unreadable_;
+  std::size_t& read_;
+};
+
+}  // namespace
+
+std::unique_ptr<DirListing> FakeTree::list(const std::string& dir) {
   listed.push_back(dir);
   auto it = nodes_.find(dir);
-  if (it == nodes_.end() || !it->second.listable) return false;
-  for (const std::string& child : it->second.children) out.push_back(nodes_.at(child).item);
-  unreadable = it->second.unreadable;
-  return true;
+  if (it == nodes_.end() || !it->second.listable) return nullptr;
+  std::vector<DirItem> children;
+  for (const std::string& child : it->second.children) children.push_back(nodes_.at(child).item);
+  return std::make_unique<FakeListing>(std::move(children), it->second.unreadable, entries_read);
 }
 
 std::string FakeTree::display_name(const std::string& root) {

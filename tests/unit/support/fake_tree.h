@@ -2,6 +2,7 @@
 // An in-memory directory tree for walk tests: Windows-style paths, listing
 // order as inserted, attributes, links, unreadable folders and entries.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,13 @@ class FakeTree : public DirectorySource {
   FakeTree& label(const std::string& root, const std::string& name);
 
   std::optional<DirItem> stat(const std::string& path) override;
-  bool list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) override;
+  std::unique_ptr<DirListing> list(const std::string& dir) override;
   std::string display_name(const std::string& root) override;
 
   // Every folder list() was asked for, to show what the walk never opened.
   std::vector<std::string> listed;
+  // Entries (unreadable ones too) handed out by every listing so far.
+  std::size_t entries_read = 0;
 
  private:
   struct Node {
