@@ -110,7 +110,7 @@ std::optional<DirItem> WinDirectorySource::stat(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   DirItem item;
-  item.name = name_of(path);
+  item.name = wtf8_to_utf8_lossy(name_of(path));
   item.path = path;
   item.attributes = data.dwFileAttributes;
   item.is_dir = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -155,15 +155,10 @@ class WinDirListing : public DirListing {
         }
       }
       have_found_ = false;
-      const std::wstring_view wname = found_.cFileName;
-      if (wname == L"." || wname == L"..") continue;
-      item.name = from_wide(wname);
-      item.path = dir_;
-      if (!item.path.empty() && item.path.back() != '\\' && item.path.back() != '/') item.path += '\\';
-      item.path += item.name;
-      item.attributes = found_.dwFileAttributes;
-      item.is_dir = (found_.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      item.is_symlink = is_name_surrogate(found_.dwFileAttributes, found_.dwReserved0);
+      const std::u16string_view name(reinterpret_cast<const char16_t*>(found_.cFileName));
+      if (name == u"." || name == u"..") continue;
+      item = child_item(dir_, name, found_.dwFileAttributes,
+                        is_name_surrogate(found_.dwFileAttributes, found_.dwReserved0));
       return Step::Item;
     }
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The Windows file system as a directory source for the walks. Paths are
-// UTF-8 in their ordinary form; the \\?\ long-path form is used only inside,
-// so folders deeper than MAX_PATH are still listed.
+// UTF-8 in their ordinary form (WTF-8 where a name is not valid Unicode); the
+// \\?\ long-path form is used only inside, so folders deeper than MAX_PATH
+// are still listed.
 #include <memory>
 #include <string>
 

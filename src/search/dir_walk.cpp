@@ -3,7 +3,21 @@
 #include <utility>
 #include <vector>
 
+#include "base/unicode.h"
+
 namespace virtak {
+
+DirItem child_item(std::string_view dir, std::u16string_view name, std::uint32_t attributes, bool is_symlink) {
+  DirItem item;
+  item.name = utf16_to_utf8_lossy(name);
+  item.path = dir;
+  if (!item.path.empty() && item.path.back() != '\\' && item.path.back() != '/') item.path += '\\';
+  item.path += utf16_to_wtf8(name);
+  item.attributes = attributes;
+  item.is_dir = (attributes & kAttrDirectory) != 0;
+  item.is_symlink = is_symlink;
+  return item;
+}
 
 void walk_tree(DirectorySource& source, const std::string& root, std::size_t max_depth, const WalkFilter& filter,
                const WalkVisitor& visit) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace virtak {
 
@@ -15,12 +16,17 @@ inline constexpr std::uint32_t kAttrSystem = 0x4;
 inline constexpr std::uint32_t kAttrDirectory = 0x10;
 
 struct DirItem {
-  std::string name;  // file name as UTF-8 (lossy); empty for a drive root
-  std::string path;  // full path
+  std::string name;  // file name as UTF-8 (lossy), to show and match; empty for a drive root
+  std::string path;  // full path, exact (WTF-8, base/unicode.h): what lists and opens it
   bool is_dir = false;
   bool is_symlink = false;  // symbolic links, junctions and other name surrogates
   std::uint32_t attributes = 0;
 };
+
+// The item of the entry `name` (UTF-16 as the file system gives it) in the
+// folder `dir`: its path is built from the exact name, so a name that is not
+// valid Unicode can still be listed and opened.
+DirItem child_item(std::string_view dir, std::u16string_view name, std::uint32_t attributes, bool is_symlink);
 
 // One folder's entries, read as the walk goes: a listing is never held
 // whole, and one the walk stops early is never read to its end.

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/unicode.h"
 #include "support/fake_tree.h"
 
 namespace virtak {
@@ -300,6 +301,30 @@ TEST(WalkRoot, UnreadableFoldersAndEntriesAreSkipped) {
 
   // A root that exists but cannot be listed still yields itself.
   EXPECT_EQ(paths(walk_root(t, "D:\\R\\locked", opts())), std::vector<std::string>{"D:\\R\\locked"});
+}
+
+TEST(WalkRoot, NameThatIsNotValidUnicodeKeepsItsFiles) {
+  // "a", an unpaired surrogate, "b": listed and opened by its exact UTF-16,
+  // shown and matched with U+FFFD.
+  std::u16string exact16 = u"D:\\R\\a";
+  exact16 += char16_t{0xD800};
+  exact16 += u'b';
+  const std::string exact = utf16_to_wtf8(exact16);
+  const std::string shown = "a\uFFFDb";
+  FakeTree t;
+  t.dir(exact).file(exact + "\\inside.txt");
+
+  ChunkPtr c = walk_root(t, "D:\\R", opts());
+  ASSERT_EQ(paths(c), (std::vector<std::string>{"D:\\R", exact, exact + "\\inside.txt"}));
+  EXPECT_EQ(wtf8_to_utf16(c->path(1)), exact16);
+  EXPECT_EQ(entry_name(c->entry(1)), shown);
+  EXPECT_EQ(c->entry(1).name_lower, shown);
+  EXPECT_EQ(entry_name(c->entry(2)), "inside.txt");
+
+  // Excluded as the settings spell it.
+  WalkOptions o = opts();
+  o.excluded = normalize_folder_paths({"D:\\R\\" + shown});
+  EXPECT_EQ(paths(walk_root(t, "D:\\R", o)), std::vector<std::string>{"D:\\R"});
 }
 
 // A clock that reports `late` from its `switch_at`-th reading on.
