@@ -76,7 +76,14 @@ bool cased_follows(std::string_view s, std::size_t pos) {
   return false;
 }
 
-void append_utf16_as_utf8(std::u16string_view s, std::string& out, bool& had_unpaired) {
+void append_three_bytes(std::string& out, char32_t unit) {
+  out += static_cast<char>(0xE0 | (unit >> 12));
+  out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (unit & 0x3F));
+}
+
+// `exact` keeps an unpaired surrogate as its three-byte WTF-8 form.
+void append_utf16_as_utf8(std::u16string_view s, std::string& out, bool& had_unpaired, bool exact = false) {
   for (std::size_t i = 0; i < s.size(); ++i) {
     const char32_t unit = s[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
@@ -84,11 +91,33 @@ void append_utf16_as_utf8(std::u16string_view s, std::string& out, bool& had_unp
       ++i;
     } else if (is_surrogate(unit)) {
       had_unpaired = true;
-      append_utf8(out, kReplacementChar);
+      if (exact) {
+        append_three_bytes(out, unit);
+      } else {
+        append_utf8(out, kReplacementChar);
+      }
     } else {
       append_utf8(out, unit);
     }
   }
+}
+
+void append_utf16(std::u16string& out, char32_t cp) {
+  if (cp >= 0x10000) {
+    out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+    out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+  } else {
+    out += static_cast<char16_t>(cp);
+  }
+}
+
+// The surrogate written at `pos` as three bytes (ED A0..BF 80..BF), or 0.
+char16_t surrogate_at(std::string_view s, std::size_t pos) {
+  if (s.size() - pos < 3 || static_cast<unsigned char>(s[pos]) != 0xED) return 0;
+  const auto b1 = static_cast<unsigned char>(s[pos + 1]);
+  const auto b2 = static_cast<unsigned char>(s[pos + 2]);
+  if (b1 < 0xA0 || b1 > 0xBF || b2 < 0x80 || b2 > 0xBF) return 0;
+  return static_cast<char16_t>(0xD000 | ((b1 & 0x3F) << 6) | (b2 & 0x3F));
 }
 
 // Decodes one code point at `pos` (which must be inside `s`). Returns false
@@ -202,18 +231,55 @@ std::optional<std::string> utf16_to_utf8(std::u16string_view s) {
   return out;
 }
 
+std::string utf16_to_wtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  bool had_unpaired = false;
+  append_utf16_as_utf8(s, out, had_unpaired, true);
+  return out;
+}
+
+std::u16string wtf8_to_utf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    if (const char16_t unit = surrogate_at(s, pos)) {
+      out += unit;
+      pos += 3;
+      continue;
+    }
+    char32_t cp = 0;
+    next_code_point(s, pos, cp);
+    append_utf16(out, cp);
+  }
+  return out;
+}
+
+std::string wtf8_to_utf8_lossy(std::string_view s) {
+  if (is_valid_utf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size());
+  std::size_t pos = 0;
+  while (pos < s.size()) {
+    char32_t cp = kReplacementChar;
+    if (surrogate_at(s, pos)) {
+      pos += 3;
+    } else {
+      next_code_point(s, pos, cp);
+    }
+    append_utf8(out, cp);
+  }
+  return out;
+}
+
 std::u16string utf8_to_utf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());
   std::size_t pos = 0;
   char32_t cp = 0;
   while (next_code_point(s, pos, cp)) {
-    if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(cp);
-    }
+    append_utf16(out, cp);
   }
   return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Unicode helpers shared by every subsystem. Texts are UTF-8 inside the
-// program; UTF-16 only at the Windows boundary.
+// program (paths the walk reads are WTF-8, below); UTF-16 only at the
+// Windows boundary.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -30,6 +31,16 @@ std::string utf16_to_utf8_lossy(std::u16string_view s);
 std::optional<std::string> utf16_to_utf8(std::u16string_view s);
 // Malformed UTF-8 becomes U+FFFD.
 std::u16string utf8_to_utf16(std::string_view s);
+// Names and paths exactly as Windows spells them. A Windows name is UTF-16
+// that need not be valid Unicode; written as WTF-8 (an unpaired surrogate
+// becomes its own three-byte sequence, everything else plain UTF-8) it stays
+// exact, and a path that is valid Unicode is its ordinary UTF-8 text.
+std::string utf16_to_wtf8(std::u16string_view s);
+// The exact UTF-16 back; any other malformed byte becomes U+FFFD.
+std::u16string wtf8_to_utf16(std::string_view s);
+// Such a path as text to show or match: each unpaired surrogate becomes one
+// U+FFFD, as utf16_to_utf8_lossy gives it.
+std::string wtf8_to_utf8_lossy(std::string_view s);
 // The text in a block of `units` UTF-16 units that another program filled:
 // up to its first zero unit, or the whole block when it holds none.
 std::u16string_view utf16_in_block(const char16_t* block, std::size_t units);

@@ -8,9 +8,12 @@
 
 namespace virtak {
 
-// The UTF-16 form of a UTF-8 text; c_str() adds the terminating 0 unit.
+// The UTF-16 form of a UTF-8 text; c_str() adds the terminating 0 unit. A
+// path the walk kept exact (WTF-8, base/unicode.h) gets its unpaired
+// surrogates back, so opening, listing, icons and file details all reach the
+// very name the file system gave.
 inline std::wstring to_wide(std::string_view s) {
-  std::u16string u = utf8_to_utf16(s);
+  std::u16string u = wtf8_to_utf16(s);
   return std::wstring(u.begin(), u.end());
 }
 

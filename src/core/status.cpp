@@ -97,6 +97,13 @@ void status_set_indexed(std::vector<std::pair<std::string, std::uint64_t>> roots
   });
 }
 
+void status_set_index_stopped() {
+  update_status([](Status& s) {
+    s.indexing = false;
+    s.indexing_root.clear();
+  });
+}
+
 void status_set_hotkey_ok(bool ok) {
   update_status([&](Status& s) { s.hotkey_ok = ok; });
 }

@@ -30,6 +30,9 @@ std::optional<Status> load_status();
 void status_set_indexing();
 void status_set_indexing_root(const std::string& root);
 void status_set_indexed(std::vector<std::pair<std::string, std::uint64_t>> roots, std::uint64_t total);
+// A run that ended without finishing: no longer indexing, the last
+// finished run's counts kept.
+void status_set_index_stopped();
 void status_set_hotkey_ok(bool ok);
 
 // A copy of the process's record (fresh when never updated).

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "base/wide_win.h"
 #include "core/drives.h"
@@ -108,7 +110,7 @@ std::optional<DirItem> WinDirectorySource::stat(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
   if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   DirItem item;
-  item.name = name_of(path);
+  item.name = wtf8_to_utf8_lossy(name_of(path));
   item.path = path;
   item.attributes = data.dwFileAttributes;
   item.is_dir = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -126,7 +128,51 @@ std::optional<DirItem> WinDirectorySource::stat(const std::string& path) {
   return item;
 }
 
-bool WinDirectorySource::list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) {
+namespace {
+
+// A folder's entries through one find handle, fetched as the walk asks.
+class WinDirListing : public DirListing {
+ public:
+  WinDirListing(std::string dir, HANDLE find, const WIN32_FIND_DATAW& first)
+      : dir_(std::move(dir)), find_(find), found_(first) {}
+  ~WinDirListing() override {
+    if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
+  }
+  WinDirListing(const WinDirListing&) = delete;
+  WinDirListing& operator=(const WinDirListing&) = delete;
+
+  Step next(DirItem& item) override {
+    for (;;) {
+      if (find_ == INVALID_HANDLE_VALUE) return Step::End;
+      if (!have_found_) {
+        QuietErrors quiet;
+        if (!FindNextFileW(find_, &found_)) {
+          // A listing cut short keeps what it read; the rest counts as one unreadable entry.
+          const DWORD err = GetLastError();
+          FindClose(find_);
+          find_ = INVALID_HANDLE_VALUE;
+          return err == ERROR_NO_MORE_FILES ? Step::End : Step::Unreadable;
+        }
+      }
+      have_found_ = false;
+      const std::u16string_view name(reinterpret_cast<const char16_t*>(found_.cFileName));
+      if (name == u"." || name == u"..") continue;
+      item = child_item(dir_, name, found_.dwFileAttributes,
+                        is_name_surrogate(found_.dwFileAttributes, found_.dwReserved0));
+      return Step::Item;
+    }
+  }
+
+ private:
+  std::string dir_;
+  HANDLE find_;
+  WIN32_FIND_DATAW found_;
+  bool have_found_ = true;  // the entry FindFirstFileExW gave is not taken yet
+};
+
+}  // namespace
+
+std::unique_ptr<DirListing> WinDirectorySource::list(const std::string& dir) {
   QuietErrors quiet;
   std::wstring pattern = long_path_form(dir);
   if (pattern.empty() || pattern.back() != L'\\') pattern += L'\\';
@@ -134,27 +180,12 @@ bool WinDirectorySource::list(const std::string& dir, std::vector<DirItem>& out,
   WIN32_FIND_DATAW found{};
   HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                               FIND_FIRST_EX_LARGE_FETCH);
-  // An empty drive root has not even "." and "..".
-  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-
-  std::string base = dir;
-  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-  do {
-    std::wstring_view wname = found.cFileName;
-    if (wname == L"." || wname == L"..") continue;
-    DirItem item;
-    item.name = from_wide(wname);
-    item.path = base + item.name;
-    item.attributes = found.dwFileAttributes;
-    item.is_dir = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    item.is_symlink = is_name_surrogate(found.dwFileAttributes, found.dwReserved0);
-    out.push_back(std::move(item));
-  } while (FindNextFileW(h, &found));
-  DWORD err = GetLastError();
-  FindClose(h);
-  // A listing cut short keeps what it read; the rest counts as one unreadable entry.
-  if (err != ERROR_NO_MORE_FILES) ++unreadable;
-  return true;
+  if (h == INVALID_HANDLE_VALUE) {
+    // An empty drive root has not even "." and "..".
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
+    return std::make_unique<WinDirListing>(dir, INVALID_HANDLE_VALUE, found);
+  }
+  return std::make_unique<WinDirListing>(dir, h, found);
 }
 
 std::string WinDirectorySource::display_name(const std::string& root) { return drive_display_name(root); }

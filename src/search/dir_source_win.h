@@ -1,9 +1,10 @@
 #pragma once
 // The Windows file system as a directory source for the walks. Paths are
-// UTF-8 in their ordinary form; the \\?\ long-path form is used only inside,
-// so folders deeper than MAX_PATH are still listed.
+// UTF-8 in their ordinary form (WTF-8 where a name is not valid Unicode); the
+// \\?\ long-path form is used only inside, so folders deeper than MAX_PATH
+// are still listed.
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "search/dir_walk.h"
 
@@ -12,7 +13,7 @@ namespace virtak {
 class WinDirectorySource : public DirectorySource {
  public:
   std::optional<DirItem> stat(const std::string& path) override;
-  bool list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) override;
+  std::unique_ptr<DirListing> list(const std::string& dir) override;
   std::string display_name(const std::string& root) override;
 };
 

@@ -1,6 +1,23 @@
 #include "search/dir_walk.h"
 
+#include <utility>
+#include <vector>
+
+#include "base/unicode.h"
+
 namespace virtak {
+
+DirItem child_item(std::string_view dir, std::u16string_view name, std::uint32_t attributes, bool is_symlink) {
+  DirItem item;
+  item.name = utf16_to_utf8_lossy(name);
+  item.path = dir;
+  if (!item.path.empty() && item.path.back() != '\\' && item.path.back() != '/') item.path += '\\';
+  item.path += utf16_to_wtf8(name);
+  item.attributes = attributes;
+  item.is_dir = (attributes & kAttrDirectory) != 0;
+  item.is_symlink = is_symlink;
+  return item;
+}
 
 void walk_tree(DirectorySource& source, const std::string& root, std::size_t max_depth, const WalkFilter& filter,
                const WalkVisitor& visit) {
@@ -12,22 +29,17 @@ void walk_tree(DirectorySource& source, const std::string& root, std::size_t max
   if (filter && !filter(*top, 0)) return;
   if (!visit(WalkEvent{&*top, 0})) return;
 
+  // One open listing per level: memory grows with the depth, not with the
+  // size of a folder.
   struct Frame {
-    std::vector<DirItem> items;
-    std::size_t next = 0;
+    std::unique_ptr<DirListing> listing;
     std::size_t depth = 0;  // depth of the items
   };
   std::vector<Frame> stack;
   auto open = [&](const DirItem& dir, std::size_t depth) -> bool {
-    Frame f;
-    f.depth = depth + 1;
-    std::size_t unreadable = 0;
-    bool ok = source.list(dir.path, f.items, unreadable);
-    if (!ok) return visit(WalkEvent{nullptr, depth + 1});
-    for (std::size_t i = 0; i < unreadable; ++i) {
-      if (!visit(WalkEvent{nullptr, depth + 1})) return false;
-    }
-    stack.push_back(std::move(f));
+    std::unique_ptr<DirListing> listing = source.list(dir.path);
+    if (!listing) return visit(WalkEvent{nullptr, depth + 1});
+    stack.push_back(Frame{std::move(listing), depth + 1});
     return true;
   };
   // A root that is itself a link or junction was named by the caller: follow it.
@@ -35,20 +47,24 @@ void walk_tree(DirectorySource& source, const std::string& root, std::size_t max
   if (top->is_dir && max_depth > 0) {
     if (!open(*top, 0)) return;
   }
+  DirItem item;
   while (!stack.empty()) {
     Frame& f = stack.back();
-    if (f.next >= f.items.size()) {
-      stack.pop_back();
-      continue;
+    const std::size_t depth = f.depth;
+    switch (f.listing->next(item)) {
+      case DirListing::Step::End:
+        stack.pop_back();
+        continue;
+      case DirListing::Step::Unreadable:
+        if (!visit(WalkEvent{nullptr, depth})) return;
+        continue;
+      case DirListing::Step::Item:
+        break;
     }
-    const DirItem& item = f.items[f.next++];
-    std::size_t depth = f.depth;
     if (filter && !filter(item, depth)) continue;
     if (!visit(WalkEvent{&item, depth})) return;
     if (item.is_dir && !item.is_symlink && depth < max_depth) {
-      // `item` lives in the frame below the one open() pushes; copy what it needs first.
-      DirItem dir = item;
-      if (!open(dir, depth)) return;
+      if (!open(item, depth)) return;
     }
   }
 }

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace virtak {
 
@@ -15,11 +16,27 @@ inline constexpr std::uint32_t kAttrSystem = 0x4;
 inline constexpr std::uint32_t kAttrDirectory = 0x10;
 
 struct DirItem {
-  std::string name;  // file name as UTF-8 (lossy); empty for a drive root
-  std::string path;  // full path
+  std::string name;  // file name as UTF-8 (lossy), to show and match; empty for a drive root
+  std::string path;  // full path, exact (WTF-8, base/unicode.h): what lists and opens it
   bool is_dir = false;
   bool is_symlink = false;  // symbolic links, junctions and other name surrogates
   std::uint32_t attributes = 0;
+};
+
+// The item of the entry `name` (UTF-16 as the file system gives it) in the
+// folder `dir`: its path is built from the exact name, so a name that is not
+// valid Unicode can still be listed and opened.
+DirItem child_item(std::string_view dir, std::u16string_view name, std::uint32_t attributes, bool is_symlink);
+
+// One folder's entries, read as the walk goes: a listing is never held
+// whole, and one the walk stops early is never read to its end.
+class DirListing {
+ public:
+  enum class Step { Item, Unreadable, End };
+  virtual ~DirListing() = default;
+  // The next entry into `item`; Unreadable for an entry (or the rest of the
+  // listing) that cannot be read; End when nothing is left.
+  virtual Step next(DirItem& item) = 0;
 };
 
 class DirectorySource {
@@ -27,10 +44,9 @@ class DirectorySource {
   virtual ~DirectorySource() = default;
   // Metadata of a path itself; none when it cannot be read.
   virtual std::optional<DirItem> stat(const std::string& path) = 0;
-  // A folder's entries in the order the file system lists them. False when the
-  // folder cannot be listed. Entries that cannot be read are reported in
-  // `unreadable` (counted, never yielded).
-  virtual bool list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) = 0;
+  // A folder's entries in the order the file system lists them; none when
+  // the folder cannot be listed.
+  virtual std::unique_ptr<DirListing> list(const std::string& dir) = 0;
   // What a walk root shows as its name: a drive's label, else the path's last component.
   virtual std::string display_name(const std::string& root) = 0;
 };

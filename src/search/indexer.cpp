@@ -1,6 +1,9 @@
 #include "search/indexer.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
+#include <string_view>
 #include <thread>
 
 #include "base/unicode.h"
@@ -10,9 +13,24 @@ namespace virtak {
 
 namespace {
 
-std::string strip_trailing_backslashes(std::string s) {
-  while (!s.empty() && s.back() == '\\') s.pop_back();
+std::string_view without_trailing_backslashes(std::string_view s) {
+  while (!s.empty() && s.back() == '\\') s.remove_suffix(1);
   return s;
+}
+
+// The part of `folder` below `root` (empty for the root itself), or none when
+// the folder is neither. The folder's own text, cut at the length of the
+// root's, must lower-case as the root does and go on with a backslash:
+// Windows tells K (Kelvin sign) from k and Ω (Ohm sign) from ω, whose
+// lower-case forms have other lengths, so comparing equal lengths keeps such
+// a folder apart and the cut never falls outside the text.
+std::optional<std::string_view> path_below(std::string_view root, std::string_view folder) {
+  root = without_trailing_backslashes(root);
+  folder = without_trailing_backslashes(folder);
+  if (folder.size() < root.size() || to_lower(folder.substr(0, root.size())) != to_lower(root)) return std::nullopt;
+  if (folder.size() == root.size()) return std::string_view();
+  if (folder[root.size()] != '\\') return std::nullopt;
+  return folder.substr(root.size() + 1);
 }
 
 // Whether walking `root` with `depth` lists the contents of `folder`: the
@@ -20,22 +38,17 @@ std::string strip_trailing_backslashes(std::string s) {
 // (the folder itself included) is pruned, excluded, a link or too deep.
 bool walk_covers(const std::string& root, const std::string& folder, std::uint64_t depth,
                  const std::vector<std::string>& excluded, DirectorySource& source) {
-  std::string root_key = normalize_folder_path(root);
-  std::string folder_key = normalize_folder_path(folder);
-  if (folder_key == root_key) return true;
-  if (folder_key.size() <= root_key.size() + 1 || folder_key.compare(0, root_key.size(), root_key) != 0 ||
-      folder_key[root_key.size()] != '\\') {
-    return false;
-  }
+  const std::optional<std::string_view> rest = path_below(root, folder);
+  if (!rest) return false;
   // Walk down the folder's own spelling, component by component.
-  std::string base = strip_trailing_backslashes(root);
-  std::string rest = strip_trailing_backslashes(folder).substr(base.size() + 1);
+  std::string base(without_trailing_backslashes(root));
   std::uint64_t level = 0;
   std::size_t start = 0;
-  while (start <= rest.size()) {
-    std::size_t cut = rest.find('\\', start);
-    std::string part = rest.substr(start, cut == std::string::npos ? std::string::npos : cut - start);
-    start = cut == std::string::npos ? rest.size() + 1 : cut + 1;
+  while (start <= rest->size()) {
+    std::size_t cut = rest->find('\\', start);
+    if (cut == std::string_view::npos) cut = rest->size();
+    const std::string_view part = rest->substr(start, cut - start);
+    start = cut + 1;
     if (part.empty()) continue;
     base += '\\';
     base += part;
@@ -134,9 +147,24 @@ void Indexer::run_once() {
   runs_.fetch_add(1);
 }
 
+void Indexer::run_guarded() {
+  std::string failure;
+  try {
+    run_once();
+    return;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "unknown exception";
+  }
+  // What is published stays searchable until a later run replaces it whole.
+  first_run_ = false;
+  if (io_.run_failed) io_.run_failed(failure);
+}
+
 void Indexer::run(Receiver<Signal> reindex) {
   for (;;) {
-    run_once();
+    run_guarded();
     Signal s;
     switch (reindex.recv_timeout(reindex_wait(reindex_minutes_), s)) {
       case RecvStatus::Timeout:

@@ -51,6 +51,8 @@ struct IndexerIo {
   std::function<void()> set_indexing;
   std::function<void(const std::string& root)> set_indexing_root;
   std::function<void(std::vector<std::pair<std::string, std::uint64_t>> roots, std::uint64_t total)> set_indexed;
+  // A run that ended in an exception (out of memory, say), with its text.
+  std::function<void(const std::string& what)> run_failed;
   // The most entries of one run, catalog included.
   std::uint64_t max_entries = MAX_INDEX_ENTRIES;
 };
@@ -62,11 +64,14 @@ class Indexer {
   // published at once; every run ends by publishing the whole new list.
   void run_once();
   // Runs, then waits for the interval or a re-index signal, until every
-  // sender is gone.
+  // sender is gone. A run that fails is reported and ends there; the index
+  // it had published stays, and the thread goes on.
   void run(Receiver<Signal> reindex);
   std::uint64_t runs() const { return runs_.load(); }
 
  private:
+  void run_guarded();
+
   SharedIndexPtr index_;
   SharedConfigPtr config_;
   IndexerIo io_;

@@ -68,7 +68,8 @@ std::vector<std::string> normalize_folder_paths(const std::vector<std::string>& 
 
 bool is_excluded_folder(std::string_view path, const std::vector<std::string>& excluded) {
   if (excluded.empty()) return false;
-  std::string lower = to_lower(path);
+  // Matched as the settings spell a folder: an unpaired surrogate as U+FFFD.
+  std::string lower = to_lower(wtf8_to_utf8_lossy(path));
   for (const std::string& ex : excluded) {
     // A blank entry would otherwise match every UNC path through its leading backslash.
     if (ex.empty()) continue;

@@ -3,17 +3,28 @@ import os
 import shutil
 
 from harness import VirtakTestCase, drive_c, winprobe, read_status, wait_until, write_config
+from window_facts import SHELL
 
 FIXTURE = drive_c("fixture-index")
 SECOND = drive_c("fixture-second")
+CASES = drive_c("fixture-case")
+# Extra folders in pairs, and where the second lies on disk: a sign, then a
+# folder below the letter it lower-cases to, which Windows tells apart from
+# it; last an ordinary pair in other case, the second inside the first.
+CASE_PAIRS = [("\u212a", "k\\x", "k/x"), ("\u2126", "\u03c9\\x", "\u03c9/x"), ("\u212b", "\u00e5\\x", "\u00e5/x"),
+              ("\u1e9e", "\u00df\\x", "\u00df/x"), ("Data", "DATA\\x", "Data/x")]
 
 
 class IndexingTest(VirtakTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        for root in (FIXTURE, SECOND):
+        for root in (FIXTURE, SECOND, CASES):
             shutil.rmtree(root, ignore_errors=True)
+        for first, _, second_on_disk in CASE_PAIRS:
+            for folder, name in ((first, "one.txt"), (second_on_disk, "two.txt")):
+                os.makedirs(os.path.join(CASES, folder), exist_ok=True)
+                open(os.path.join(CASES, folder, name), "w").close()
         # Big enough that the walk takes a while, so its progress is visible.
         for d in range(50):
             folder = os.path.join(FIXTURE, f"폴더{d:02}")
@@ -25,7 +36,7 @@ class IndexingTest(VirtakTestCase):
 
     @classmethod
     def tearDownClass(cls):
-        for root in (FIXTURE, SECOND):
+        for root in (FIXTURE, SECOND, CASES):
             shutil.rmtree(root, ignore_errors=True)
 
     def test_status_follows_runs_and_config_changes_start_a_new_one(self):
@@ -61,3 +72,23 @@ class IndexingTest(VirtakTestCase):
         write_config(["C:\\fixture-second"])
         self.assertTrue(wait_until(lambda: (read_status() or {}).get("roots") == [["C:\\fixture-second", 3]], 60),
                         read_status())
+
+    def test_folders_whose_lower_case_has_another_length(self):
+        folders = ["C:\\fixture-case\\" + f for first, second, _ in CASE_PAIRS for f in (first, second)]
+        write_config(folders)
+        main = self.start()
+
+        def finished():
+            s = read_status()
+            return main.poll() is not None or (s is not None and not s["indexing"] and s["roots"])
+
+        self.assertTrue(wait_until(finished, 120, interval=0.05), read_status())
+        self.assertIsNone(main.poll(), "the program ended")
+        # Every folder of a pair is walked on its own but the ordinary one,
+        # which its pair's walk covers: the root and one file each, the
+        # ordinary pair's first with x and its file too.
+        expected = [[f, 2] for f in folders[:-2]] + [[folders[-2], 4]]
+        self.assertEqual(read_status()["roots"], expected)
+        # Alive and answering, once its window is up (the index may finish first).
+        self.wait_window(*SHELL, timeout=60)
+        self.assertEqual(winprobe("sync", *SHELL, 20000), (0, {"answered": True}))

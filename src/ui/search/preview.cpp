@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 #include "base/overloaded.h"
+#include "base/unicode.h"
 
 namespace virtak {
 namespace {
@@ -97,7 +98,9 @@ std::vector<PropertyRow> entry_property_rows(const IndexEntry& entry, std::strin
   }
   if (info && info->size) rows.push_back({"크기", file_size_text(*info->size)});
   if (info && !info->modified.empty()) rows.push_back({"수정일", info->modified});
-  rows.push_back({"위치", parent_folder(entry.path)});
+  // The path is kept exact for opening; shown, a name that is not valid
+  // Unicode reads with U+FFFD.
+  rows.push_back({"위치", parent_folder(wtf8_to_utf8_lossy(entry.path))});
   return rows;
 }
 

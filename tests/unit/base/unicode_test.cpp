@@ -167,6 +167,36 @@ TEST(Utf16, PairsSurrogatesAndReplacesUnpairedOnes) {
   }
 }
 
+TEST(Wtf8, KeepsUnpairedSurrogatesExactAndOrdinaryTextAsItIs) {
+  const std::string high = "\xED\xA0\x80";  // U+D800 written alone
+  const std::string low = "\xED\xBF\xBF";   // U+DFFF written alone
+  struct Case {
+    const char* name;
+    std::u16string utf16;
+    std::string wtf8;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"ascii and hangul", {0x0061, 0xAC00}, "a\xEA\xB0\x80", "a\xEA\xB0\x80"},
+      {"hangul next to the surrogates", {0xD7A3}, "\xED\x9E\xA3", "\xED\x9E\xA3"},
+      {"pair", {0xD83D, 0xDE00}, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+      {"high in a name", {0x0061, 0xD800, 0x0062}, "a" + high + "b", "a" + kFFFD + "b"},
+      {"low at the end", {0x0061, 0xDFFF}, "a" + low, "a" + kFFFD},
+      {"reversed pair", {0xDFFF, 0xD800}, low + high, kFFFD + kFFFD},
+      {"high then pair", {0xD800, 0xD800, 0xDC00}, high + "\xF0\x90\x80\x80", kFFFD + "\xF0\x90\x80\x80"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(utf16_to_wtf8(c.utf16), c.wtf8);
+    EXPECT_EQ(wtf8_to_utf16(c.wtf8), c.utf16);
+    EXPECT_EQ(wtf8_to_utf8_lossy(c.wtf8), c.shown);
+    EXPECT_EQ(utf16_to_utf8_lossy(c.utf16), c.shown);
+  }
+  // Other malformed bytes read as they always do.
+  EXPECT_EQ(wtf8_to_utf16("a\xFF\xED\xA0"), (std::u16string{u'a', 0xFFFD, 0xFFFD, 0xFFFD}));
+  EXPECT_EQ(wtf8_to_utf8_lossy("a\xFF"), "a" + kFFFD);
+}
+
 TEST(Utf16, MalformedUtf8BecomesReplacementUnits) {
   EXPECT_EQ(utf8_to_utf16("a\xFF\xF0\x9F\x98\x80\xED\xA0\x80"),
             (std::u16string{u'a', 0xFFFD, 0xD83D, 0xDE00, 0xFFFD, 0xFFFD, 0xFFFD}));

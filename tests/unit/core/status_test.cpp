@@ -79,6 +79,13 @@ TEST(StatusFile, UpdatersRewriteTheFileFromAFreshRecord) {
   EXPECT_EQ(s->indexed_at.size(), 16u);
   EXPECT_EQ(s->roots.size(), 2u);
   EXPECT_EQ(*s, status_snapshot());
+
+  // A run that fails stops indexing and keeps the finished run's counts.
+  const Status finished = *s;
+  status_set_indexing();
+  status_set_indexing_root("D:\\");
+  status_set_index_stopped();
+  EXPECT_EQ(load_status(), finished);
 }
 
 }  // namespace

@@ -105,6 +105,29 @@ TEST(WinDirectorySource, WalksHangulHiddenAndLongPaths) {
   EXPECT_EQ(c->size(), 12u);
 }
 
+TEST(WinDirectorySource, NamesThatAreNotValidUnicodeAreListedExactly) {
+  Tree t;
+  const std::string root = t.root();
+  make_dir(root);
+  std::wstring odd = to_wide(root) + L"\\a";
+  odd += static_cast<wchar_t>(0xD800);
+  odd += L'b';
+  // Wine turns such a name into U+FFFD on its way to Linux and refuses it.
+  if (!CreateDirectoryW(odd.c_str(), nullptr)) GTEST_SKIP() << "names with unpaired surrogates cannot be made here";
+  HANDLE h = CreateFileW((odd + L"\\inside.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+
+  WinDirectorySource source;
+  WalkOptions o;
+  o.depth = 2;
+  ChunkPtr c = walk_root(source, root, o);
+  ASSERT_EQ(c->size(), 3u);
+  EXPECT_EQ(to_wide(c->path(1)), odd);
+  EXPECT_EQ(to_wide(c->path(2)), odd + L"\\inside.txt");
+  EXPECT_EQ(entry_name(c->entry(1)), "a\uFFFDb");
+}
+
 // Wine lists paths beyond MAX_PATH even without the prefix, so the form itself
 // is checked here.
 TEST(WinDirectorySource, LongPathForm) {
@@ -168,12 +191,14 @@ TEST(WinDirectorySource, LinksAreNotFollowed) {
   }
 
   WinDirectorySource source;
-  std::vector<DirItem> items;
-  std::size_t unreadable = 0;
-  ASSERT_TRUE(source.list(root, items, unreadable));
-  auto it = std::find_if(items.begin(), items.end(), [](const DirItem& d) { return d.name == "link"; });
-  ASSERT_NE(it, items.end());
-  EXPECT_TRUE(it->is_symlink);
+  std::unique_ptr<DirListing> listing = source.list(root);
+  ASSERT_TRUE(listing);
+  std::optional<DirItem> link_item;
+  for (DirItem item; !link_item && listing->next(item) != DirListing::Step::End;) {
+    if (item.name == "link") link_item = item;
+  }
+  ASSERT_TRUE(link_item);
+  EXPECT_TRUE(link_item->is_symlink);
 
   WalkOptions o;
   o.depth = 5;

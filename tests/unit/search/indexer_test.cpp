@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "support/fake_tree.h"
@@ -115,6 +116,40 @@ TEST(IndexRoots, WhichFoldersBecomeRoots) {
     cfg.excluded_folders.clear();
     c.setup(cfg);
     EXPECT_EQ(index_roots(cfg, {"C:\\", "D:\\"}, locations, tree), c.roots);
+  }
+}
+
+TEST(IndexRoots, FoldersWhoseLowerCaseHasAnotherLength) {
+  // Windows tells these signs from the letters they lower-case to, so each
+  // such folder is a root of its own and never cut short.
+  struct Case {
+    const char* what;
+    std::string first, second;
+    bool second_is_root;
+  } cases[] = {
+      {"Kelvin sign, then k", "C:\\F\\\u212A", "C:\\F\\k\\x", true},
+      {"k, then Kelvin sign", "C:\\F\\k", "C:\\F\\\u212A\\x", true},
+      {"Kelvin sign and k side by side", "C:\\F\\\u212A", "C:\\F\\k", true},
+      {"Ohm sign, then omega", "C:\\F\\\u2126", "C:\\F\\\u03C9\\x", true},
+      {"Angstrom sign, then a with ring", "C:\\F\\\u212B", "C:\\F\\\u00E5\\x", true},
+      {"capital sharp s, then sharp s", "C:\\F\\\u1E9E", "C:\\F\\\u00DF\\x", true},
+      {"the same sign below", "C:\\F\\\u212A", "C:\\F\\\u212A\\x", false},
+      {"ordinary case", "C:\\F\\Data", "c:\\f\\DATA\\x", false},
+      {"capital omega, then omega", "C:\\F\\\u03A9", "C:\\F\\\u03C9\\x", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::FakeTree tree;
+    // The first one's walk reaches x below it when the two are one folder.
+    tree.dir(c.first + "\\x").dir(c.second);
+    Config cfg;
+    cfg.index_drives = false;
+    cfg.index_network = false;
+    cfg.excluded_folders.clear();
+    cfg.index_folders = {c.first, c.second};
+    std::vector<IndexRoot> expected = {{c.first, false}};
+    if (c.second_is_root) expected.push_back({c.second, false});
+    EXPECT_EQ(index_roots(cfg, {}, {}, tree), expected);
   }
 }
 
@@ -248,6 +283,52 @@ TEST_F(IndexerTest, TheCapStopsLaterRoots) {
   ix.run_once();
   EXPECT_EQ(last_counts, (Counts{{"C:\\", 3}, {"D:\\", 1}}));
   EXPECT_EQ(last_total, 5u);
+}
+
+// The fake machine, with one folder whose reading throws.
+class ThrowingSource : public DirectorySource {
+ public:
+  ThrowingSource(DirectorySource& inner, std::string bad) : bad(std::move(bad)), inner_(inner) {}
+  std::optional<DirItem> stat(const std::string& path) override {
+    if (path == bad) throw std::length_error("a path too long");
+    return inner_.stat(path);
+  }
+  std::unique_ptr<DirListing> list(const std::string& dir) override { return inner_.list(dir); }
+  std::string display_name(const std::string& root) override { return inner_.display_name(root); }
+
+  std::string bad;
+
+ private:
+  DirectorySource& inner_;
+};
+
+TEST_F(IndexerTest, AFailedRunIsReportedAndTheIndexStays) {
+  ThrowingSource source(tree, "E:\\");
+  io.source = &source;
+  std::vector<std::string> failures;
+  io.run_failed = [&](const std::string& what) {
+    std::lock_guard<std::mutex> lock(mutex);
+    failures.push_back(what);
+    changed.notify_all();
+  };
+  auto [tx, rx] = make_channel<Signal>();
+  Indexer ix(index, config, io);
+  ScopedThread t([&] { tx = Sender<Signal>(); }, [&ix, rx = std::move(rx)]() mutable { ix.run(std::move(rx)); });
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return !failures.empty(); }));
+  }
+  EXPECT_EQ(failures, std::vector<std::string>{"a path too long"});
+  // The catalog, C:\ and D:\ were published before E:\ failed.
+  EXPECT_EQ(published_entries(), 1u + 3u + 2u);
+  EXPECT_TRUE(last_counts.empty());
+
+  // The thread lives on: the next run, E:\ readable again, finishes.
+  source.bad.clear();
+  tx.send(Signal{});
+  ASSERT_TRUE(wait_runs(ix, 1));
+  EXPECT_EQ(published_entries(), 8u);
+  t.join();
 }
 
 TEST_F(IndexerTest, SignalsCollapseIntoOneRun) {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/unicode.h"
 #include "support/fake_tree.h"
 
 namespace virtak {
@@ -302,6 +303,30 @@ TEST(WalkRoot, UnreadableFoldersAndEntriesAreSkipped) {
   EXPECT_EQ(paths(walk_root(t, "D:\\R\\locked", opts())), std::vector<std::string>{"D:\\R\\locked"});
 }
 
+TEST(WalkRoot, NameThatIsNotValidUnicodeKeepsItsFiles) {
+  // "a", an unpaired surrogate, "b": listed and opened by its exact UTF-16,
+  // shown and matched with U+FFFD.
+  std::u16string exact16 = u"D:\\R\\a";
+  exact16 += char16_t{0xD800};
+  exact16 += u'b';
+  const std::string exact = utf16_to_wtf8(exact16);
+  const std::string shown = "a\uFFFDb";
+  FakeTree t;
+  t.dir(exact).file(exact + "\\inside.txt");
+
+  ChunkPtr c = walk_root(t, "D:\\R", opts());
+  ASSERT_EQ(paths(c), (std::vector<std::string>{"D:\\R", exact, exact + "\\inside.txt"}));
+  EXPECT_EQ(wtf8_to_utf16(c->path(1)), exact16);
+  EXPECT_EQ(entry_name(c->entry(1)), shown);
+  EXPECT_EQ(c->entry(1).name_lower, shown);
+  EXPECT_EQ(entry_name(c->entry(2)), "inside.txt");
+
+  // Excluded as the settings spell it.
+  WalkOptions o = opts();
+  o.excluded = normalize_folder_paths({"D:\\R\\" + shown});
+  EXPECT_EQ(paths(walk_root(t, "D:\\R", o)), std::vector<std::string>{"D:\\R"});
+}
+
 // A clock that reports `late` from its `switch_at`-th reading on.
 struct FakeClock {
   int reads = 0;
@@ -359,6 +384,26 @@ TEST(WalkRoot, DeadlineCountsErrorsButOnlyTestsItemsThatReachIt) {
   EXPECT_EQ(c->size(), 4095u);
   EXPECT_EQ(late.reads, 1);
   EXPECT_EQ(c->path(c->size() - 1), "D:\\R\\sub\\s2046");
+}
+
+TEST(WalkRoot, ListingIsReadOnlyAsFarAsTheWalkGoes) {
+  FakeTree t;
+  for (int i = 0; i < 10000; ++i) t.file("D:\\R\\f" + std::to_string(i));
+
+  // The cap: 100 entries, the root included, need 99 files and one look past them.
+  WalkOptions capped = opts();
+  capped.max_entries = 100;
+  EXPECT_EQ(walk_root(t, "D:\\R", capped)->size(), 100u);
+  EXPECT_EQ(t.entries_read, 100u);
+
+  // The deadline: item 2048 finds the clock late.
+  t.entries_read = 0;
+  FakeClock late;
+  WalkOptions timed = opts();
+  timed.deadline = late.deadline;
+  timed.now = late.fn();
+  EXPECT_EQ(walk_root(t, "D:\\R", timed)->size(), 2048u);
+  EXPECT_EQ(t.entries_read, 2048u);
 }
 
 }  // namespace

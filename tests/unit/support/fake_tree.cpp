@@ -1,5 +1,9 @@
 #include "support/fake_tree.h"
 
+#include <utility>
+
+#include "base/unicode.h"
+
 namespace virtak::test {
 
 namespace {
@@ -29,7 +33,7 @@ FakeTree::Node& FakeTree::ensure(const std::string& path, bool is_dir) {
     p.children.push_back(path);
   }
   Node& n = nodes_[path];
-  n.item.name = name_of(path);
+  n.item.name = wtf8_to_utf8_lossy(name_of(path));
   n.item.path = path;
   n.item.is_dir = is_dir;
   n.item.attributes = is_dir ? kAttrDirectory : 0;
@@ -74,13 +78,43 @@ std::optional<DirItem> FakeTree::stat(const std::string& path) {
   return it->second.item;
 }
 
-bool FakeTree::list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) {
+namespace {
+
+// The unreadable entries first, then the children in insertion order.
+class FakeListing : public DirListing {
+ public:
+  FakeListing(std::string dir, std::vector<DirItem> children, std::size_t unreadable, std::size_t& read)
+      : dir_(std::move(dir)), children_(std::move(children)), unreadable_(unreadable), read_(read) {}
+  Step next(DirItem& item) override {
+    if (unreadable_ > 0) {
+      --unreadable_;
+      ++read_;
+      return Step::Unreadable;
+    }
+    if (next_ >= children_.size()) return Step::End;
+    const DirItem& child = children_[next_++];
+    ++read_;
+    item = child_item(dir_, wtf8_to_utf16(name_of(child.path)), child.attributes, child.is_symlink);
+    return Step::Item;
+  }
+
+ private:
+  std::string dir_;
+  std::vector<DirItem> children_;
+  std::size_t next_ = 0;
+  std::size_t unreadable_;
+  std::size_t& read_;
+};
+
+}  // namespace
+
+std::unique_ptr<DirListing> FakeTree::list(const std::string& dir) {
   listed.push_back(dir);
   auto it = nodes_.find(dir);
-  if (it == nodes_.end() || !it->second.listable) return false;
-  for (const std::string& child : it->second.children) out.push_back(nodes_.at(child).item);
-  unreadable = it->second.unreadable;
-  return true;
+  if (it == nodes_.end() || !it->second.listable) return nullptr;
+  std::vector<DirItem> children;
+  for (const std::string& child : it->second.children) children.push_back(nodes_.at(child).item);
+  return std::make_unique<FakeListing>(dir, std::move(children), it->second.unreadable, entries_read);
 }
 
 std::string FakeTree::display_name(const std::string& root) {

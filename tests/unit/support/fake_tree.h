@@ -1,7 +1,9 @@
 #pragma once
-// An in-memory directory tree for walk tests: Windows-style paths, listing
-// order as inserted, attributes, links, unreadable folders and entries.
+// An in-memory directory tree for walk tests: Windows-style paths (WTF-8
+// for names that are not valid Unicode), listing order as inserted,
+// attributes, links, unreadable folders and entries.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,15 @@ class FakeTree : public DirectorySource {
   FakeTree& label(const std::string& root, const std::string& name);
 
   std::optional<DirItem> stat(const std::string& path) override;
-  bool list(const std::string& dir, std::vector<DirItem>& out, std::size_t& unreadable) override;
+  // Entries come as Windows gives them: by their UTF-16 names, so a folder
+  // asked for by a path that is not exact cannot be listed.
+  std::unique_ptr<DirListing> list(const std::string& dir) override;
   std::string display_name(const std::string& root) override;
 
   // Every folder list() was asked for, to show what the walk never opened.
   std::vector<std::string> listed;
+  // Entries (unreadable ones too) handed out by every listing so far.
+  std::size_t entries_read = 0;
 
  private:
   struct Node {

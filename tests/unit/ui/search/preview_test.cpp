@@ -46,6 +46,8 @@ class PreviewEntries : public ::testing::Test {
     b.add("report.pdf", "C:\\docs\\report.pdf", category::kPdf, true, false);
     b.add("photos", "C:\\docs\\photos", category::kFolders, true, false);
     b.add_builtin("Virtak 설정", "settings", "::virtak-settings", "");
+    // A folder name holding an unpaired surrogate, kept exact.
+    b.add("x.txt", "C:\\a\xED\xA0\x80\\x.txt", category::kDocuments, true, false);
     chunk_ = b.finish();
   }
   IndexEntry entry(std::uint32_t i) const { return chunk_->entry(i); }
@@ -71,6 +73,7 @@ TEST_F(PreviewEntries, RowsByWhatIsKnown) {
       // Still being read: what needs no disk access, at once.
       {"pending", 0, nullptr, {{"종류", "PDF 문서"}, {"위치", "C:\\docs"}}},
       {"built-in", 2, nullptr, {{"종류", "PDF 문서"}, {"명령", "::virtak-settings"}}},
+      {"exact path", 3, nullptr, {{"종류", "PDF 문서"}, {"위치", "C:\\a\xEF\xBF\xBD"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(entry_property_rows(entry(c.index), "PDF 문서", c.info), c.rows) << c.what;
 
