@@ -86,7 +86,7 @@ void SearchController::send_query() {
   sent_query = query_text;
   selected = 0;
   // A worker that is gone leaves the old rows on screen.
-  query_tx_.send(query_text);
+  query_tx_.send({query_text});
 }
 
 void SearchController::take_rows() {

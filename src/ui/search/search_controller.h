@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/channel.h"
+#include "search/query_message.h"
 #include "search/rows.h"
 
 namespace virtak {
@@ -67,7 +68,7 @@ struct SearchSignals {
 
 class SearchController {
  public:
-  SearchController(Sender<std::string> query_tx, std::shared_ptr<SearchOutputSlot> output)
+  SearchController(Sender<QueryMessage> query_tx, std::shared_ptr<SearchOutputSlot> output)
       : query_tx_(std::move(query_tx)), output_(std::move(output)) {}
 
   // Signals from other threads and the close request, before the frame.
@@ -110,7 +111,7 @@ class SearchController {
   void send_query();
   void take_rows();
 
-  Sender<std::string> query_tx_;
+  Sender<QueryMessage> query_tx_;
   std::shared_ptr<SearchOutputSlot> output_;
   // The slot's version that shown_rows were copied from; none after they
   // were emptied.

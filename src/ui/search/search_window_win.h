@@ -23,7 +23,7 @@ namespace virtak {
 // What the main process's start-up hands the window: the channels and slots
 // of the workers it started for it.
 struct SearchWindowLinks {
-  Sender<std::string> query_tx;
+  Sender<QueryMessage> query_tx;
   std::shared_ptr<SearchOutputSlot> output;
   SharedConfigPtr shared_config;
   IconStorePtr icon_store;

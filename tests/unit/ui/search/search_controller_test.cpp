@@ -41,7 +41,7 @@ std::vector<ResultRow> rows(int n) {
 
 struct Bar {
   std::shared_ptr<SearchOutputSlot> output = std::make_shared<SearchOutputSlot>();
-  std::pair<Sender<std::string>, Receiver<std::string>> channel = make_channel<std::string>();
+  std::pair<Sender<QueryMessage>, Receiver<QueryMessage>> channel = make_channel<QueryMessage>();
   SearchController c{channel.first, output};
   FakeHost host;
 
@@ -55,7 +55,7 @@ struct Bar {
   }
   std::vector<std::string> sent() {
     std::vector<std::string> out;
-    while (auto q = channel.second.try_recv()) out.push_back(*q);
+    while (auto q = channel.second.try_recv()) out.push_back(q->text);
     return out;
   }
   std::vector<std::string> shown_urls() const {
@@ -293,7 +293,7 @@ TEST(SearchController, FocusLossHidesOnlyAfterTheWindowHadFocus) {
 TEST(SearchController, SendFailureKeepsTheOldRows) {
   Bar b;
   b.answered("q", 2);
-  b.channel.second = Receiver<std::string>();  // the worker is gone
+  b.channel.second = Receiver<QueryMessage>();  // the worker is gone
   b.c.query_text = "qq";
   EXPECT_TRUE(b.frame());
   EXPECT_EQ(b.c.sent_query, "qq");
