@@ -107,12 +107,12 @@ std::vector<double> worker_times(const std::vector<ChunkPtr>& chunks, const char
   repaint->attach([published](std::chrono::milliseconds) { published->bump(); });
   auto worker =
       std::make_shared<SearchWorker>(index, std::make_shared<SharedConfig>(Config{}), output, repaint, OnlineHooks{});
-  auto [tx, rx] = make_channel<std::string>();
+  auto [tx, rx] = make_channel<QueryMessage>();
   spawn_detached([worker, rx = std::move(rx)]() mutable { worker->run(std::move(rx)); });
   std::vector<double> ms;
   for (int r = 0; r < runs + 1; ++r) {
     auto t0 = Clock::now();
-    tx.send(query);
+    tx.send({query});
     published->wait_for(static_cast<std::uint64_t>(r) + 1);
     double took = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
     if (r > 0) ms.push_back(took);  // the first run warms the caches

@@ -36,7 +36,7 @@ bool is_online_candidate(std::string_view query) {
   return has_online_letter(text) || parse_currency_query(text).has_value();
 }
 
-void online_worker(Receiver<std::string> requests, Sender<std::string> queries, OnlineCachePtr cache,
+void online_worker(Receiver<std::string> requests, Sender<QueryMessage> queries, OnlineCachePtr cache,
                    SharedConfigPtr config, OnlineWorkerIo io) {
   while (std::optional<std::string> received = requests.recv()) {
     try {
@@ -55,7 +55,7 @@ void online_worker(Receiver<std::string> requests, Sender<std::string> queries, 
       const Config snapshot = config->snapshot();
       cache->insert(text, evaluate_safely(io, text, snapshot));
       // A search worker that is gone cannot take it; nothing else to do.
-      queries.send(text);
+      queries.send({text, /*refresh=*/true});
     } catch (...) {
       // Out of memory on the way: this query goes unanswered, the next one
       // is tried afresh.

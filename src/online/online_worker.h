@@ -12,6 +12,7 @@
 #include "core/shared_config.h"
 #include "online/evaluate.h"
 #include "online/online_cache.h"
+#include "search/query_message.h"
 
 namespace virtak {
 
@@ -28,9 +29,10 @@ struct OnlineWorkerIo {
   std::function<void()> settle;
 };
 
-// Until every sender of `requests` is gone. Nothing thrown by an evaluation
-// leaves it: such a query is cached with an empty answer.
-void online_worker(Receiver<std::string> requests, Sender<std::string> queries, OnlineCachePtr cache,
+// Until every sender of `requests` is gone. Each answered text goes back to
+// the search worker as a refresh. Nothing thrown by an evaluation leaves it:
+// such a query is cached with an empty answer.
+void online_worker(Receiver<std::string> requests, Sender<QueryMessage> queries, OnlineCachePtr cache,
                    SharedConfigPtr config, OnlineWorkerIo io);
 
 // The worker's io for the given look-ups.

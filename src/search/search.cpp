@@ -235,9 +235,23 @@ SearchWorker::SearchWorker(SharedIndexPtr index, SharedConfigPtr config, std::sh
       repaint_(std::move(repaint)),
       online_(std::move(online)) {}
 
-void SearchWorker::answer(std::string query, Receiver<std::string>& rx) {
-  // Only the newest text is answered; older ones are dropped unanswered.
-  while (std::optional<std::string> newer = rx.try_recv()) query = std::move(*newer);
+void SearchWorker::answer(QueryMessage first, Receiver<QueryMessage>& rx) {
+  // Only the window's newest text is answered; older ones are dropped
+  // unanswered. A refresh for a text the window has left asks for nothing:
+  // answering it would only hide the newer one.
+  bool due = false;
+  auto take = [&](QueryMessage m) {
+    if (!m.refresh) {
+      latest_ = std::move(m.text);
+      due = true;
+    } else if (m.text == trim(latest_)) {
+      due = true;
+    }
+  };
+  take(std::move(first));
+  while (std::optional<QueryMessage> newer = rx.try_recv()) take(std::move(*newer));
+  if (!due) return;
+  const std::string& query = latest_;
   const Config config = config_->snapshot();
   const std::string trimmed(trim(query));
 
@@ -255,17 +269,18 @@ void SearchWorker::answer(std::string query, Receiver<std::string>& rx) {
   ChunkList chunks = index_->snapshot();
   std::vector<EntryRef> hits = search_index(trimmed, *chunks, config);
   std::vector<ResultRow> rows = build_sections(trimmed, std::move(hits), online ? &*online : nullptr, config);
-  output_->replace(SearchOutput{std::move(query), std::move(rows), pending});
+  output_->replace(SearchOutput{query, std::move(rows), pending});
   if (repaint_) repaint_->request();
 }
 
-void SearchWorker::run(Receiver<std::string> rx) {
-  while (std::optional<std::string> q = rx.recv()) answer(std::move(*q), rx);
+void SearchWorker::run(Receiver<QueryMessage> rx) {
+  while (std::optional<QueryMessage> m = rx.recv()) answer(std::move(*m), rx);
 }
 
-Sender<std::string> start_workers(SharedIndexPtr index, SharedConfigPtr config,
-                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint, OnlineLookups lookups) {
-  auto [tx, rx] = make_channel<std::string>();
+Sender<QueryMessage> start_workers(SharedIndexPtr index, SharedConfigPtr config,
+                                   std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint,
+                                   OnlineLookups lookups) {
+  auto [tx, rx] = make_channel<QueryMessage>();
   auto [request_tx, request_rx] = make_channel<std::string>();
   auto cache = std::make_shared<OnlineCache>();
 

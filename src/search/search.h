@@ -17,6 +17,7 @@
 #include "online/evaluate.h"
 #include "online/results.h"
 #include "search/index.h"
+#include "search/query_message.h"
 #include "search/rows.h"
 #include "search/score.h"
 #include "search/shared_index.h"
@@ -55,10 +56,12 @@ class SearchWorker {
  public:
   SearchWorker(SharedIndexPtr index, SharedConfigPtr config, std::shared_ptr<SearchOutputSlot> output,
                RepaintPtr repaint, OnlineHooks online);
-  // Answers one query (the newest of those queued after `query`).
-  void answer(std::string query, Receiver<std::string>& rx);
+  // Takes `first` and every message queued after it, then answers the
+  // window's latest text: when the window sent one, or when a refresh came
+  // for it.
+  void answer(QueryMessage first, Receiver<QueryMessage>& rx);
   // Until every sender of the query channel is gone.
-  void run(Receiver<std::string> rx);
+  void run(Receiver<QueryMessage> rx);
 
  private:
   SharedIndexPtr index_;
@@ -66,13 +69,14 @@ class SearchWorker {
   std::shared_ptr<SearchOutputSlot> output_;
   RepaintPtr repaint_;
   OnlineHooks online_;
+  std::string latest_;  // the window's latest text
 };
 
 // Starts the online worker and then the search worker (both detached, with
 // the online cache they share) and returns the query sender. `lookups` are
 // the quote, authorisation and place look-ups of the online answers.
-Sender<std::string> start_workers(SharedIndexPtr index, SharedConfigPtr config,
-                                  std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint,
-                                  OnlineLookups lookups = {});
+Sender<QueryMessage> start_workers(SharedIndexPtr index, SharedConfigPtr config,
+                                   std::shared_ptr<SearchOutputSlot> output, RepaintPtr repaint,
+                                   OnlineLookups lookups = {});
 
 }  // namespace virtak

@@ -1,10 +1,12 @@
 """What the result rows do: Enter copies a calculation, the built-in quit
-entry ends the program, Ctrl+Enter shows a file in its folder; and how the
-list looks with file icons, section labels and a scrolled selection."""
+entry ends the program, Ctrl+Enter shows a file in its folder, Enter right
+behind a burst of keys opens the search for the whole word; and how the list
+looks with file icons, section labels and a scrolled selection."""
 import os
 import signal
 
-from harness import winprobe, wait_until, wine_processes
+from browser import RecordingBrowser
+from harness import build_setting, winprobe, wait_until, wine_processes
 from screen import brightest, near, pixel, screenshot_when, settled_screenshot, xdotool
 from searchbar import ACCENT, BACKGROUND, TITLE, SearchBarTestCase
 from window_facts import BAR_HEIGHT, RESULTS_HEIGHT, SEARCH_WIDTH
@@ -38,6 +40,23 @@ class ResultActionsTest(SearchBarTestCase):
         # The search was reset: the next summon shows the empty bar.
         self.summon(focus=True)
         self.assertEqual(winprobe("client", "-", TITLE)[1]["client"], [SEARCH_WIDTH, BAR_HEIGHT])
+
+    def test_enter_in_a_burst_opens_the_search_for_the_whole_word(self):
+        opened = RecordingBrowser()
+        self.addCleanup(opened.stop)
+        search = build_setting("VIRTAK_SEARCH_GOOGLE") + "/search?q="
+        self.start_main()
+        self.summon(focus=True)
+        # A fast typist: the word, Enter and the start of the next word
+        # reach the window at once.
+        self.assertEqual(winprobe("presses", ",".join("wqpzjxkd") + ",enter,z,j,x")[0], 0)
+        self.wait_window(title=TITLE, state="hidden")
+        self.assertEqual(opened.wait_for_address(), search + "wqpzjxkd")
+        # What came after Enter does not start the next search.
+        self.summon(focus=True)
+        self.assertEqual(winprobe("presses", ",".join("kzqjxwvp") + ",enter")[0], 0)
+        self.assertEqual(opened.wait_for_address(2), search + "kzqjxwvp")
+        self.assertEqual(opened.addresses(), [search + "wqpzjxkd", search + "kzqjxwvp"])
 
     def test_quit_entry_ends_the_program(self):
         main = self.start_main()

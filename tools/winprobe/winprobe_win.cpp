@@ -5,6 +5,9 @@
 //   winprobe wait CLASS TITLE TIMEOUT_MS visible|hidden|exists|gone
 //   winprobe post CLASS TITLE MSG WPARAM LPARAM
 //   winprobe keys COMBO            e.g. ctrl+space, escape, alt+f4
+//   winprobe presses KEY,KEY,...   each key pressed and released in turn,
+//                                    all in one SendInput call: a burst
+//                                    that arrives at once
 //   winprobe host CLASS TIMEOUT_MS  a window of CLASS that reports the
 //                                    first WM_COMMAND it receives
 //   winprobe resources EXE          icon groups, icons, manifest and
@@ -98,38 +101,56 @@ WORD key_code(const std::wstring& name) {
   return 0;
 }
 
-int keys(const std::wstring& combo) {
+// The key codes of names joined by `separator`; none when a name is unknown.
+std::vector<WORD> key_codes(const std::wstring& names, wchar_t separator) {
   std::vector<WORD> codes;
   size_t start = 0;
-  while (start <= combo.size()) {
-    size_t plus = combo.find(L'+', start);
-    std::wstring part = combo.substr(start, plus == std::wstring::npos ? std::wstring::npos : plus - start);
-    WORD vk = key_code(part);
-    if (vk == 0) {
-      std::printf("{\"error\":\"unknown key\"}\n");
-      return 2;
-    }
+  while (start <= names.size()) {
+    size_t end = names.find(separator, start);
+    WORD vk = key_code(names.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start));
+    if (vk == 0) return {};
     codes.push_back(vk);
-    if (plus == std::wstring::npos) break;
-    start = plus + 1;
+    if (end == std::wstring::npos) break;
+    start = end + 1;
   }
-  std::vector<INPUT> in;
-  for (WORD vk : codes) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = vk;
-    in.push_back(i);
-  }
-  for (auto it = codes.rbegin(); it != codes.rend(); ++it) {
-    INPUT i{};
-    i.type = INPUT_KEYBOARD;
-    i.ki.wVk = *it;
-    i.ki.dwFlags = KEYEVENTF_KEYUP;
-    in.push_back(i);
+  return codes;
+}
+
+INPUT key_input(WORD vk, DWORD flags) {
+  INPUT i{};
+  i.type = INPUT_KEYBOARD;
+  i.ki.wVk = vk;
+  i.ki.dwFlags = flags;
+  return i;
+}
+
+int send_inputs(std::vector<INPUT> in) {
+  if (in.empty()) {
+    std::printf("{\"error\":\"unknown key\"}\n");
+    return 2;
   }
   UINT sent = SendInput(static_cast<UINT>(in.size()), in.data(), sizeof(INPUT));
   std::printf("{\"sent\":%u}\n", sent);
   return sent == in.size() ? 0 : 1;
+}
+
+// A chord: every key down in order, then up in reverse.
+int keys(const std::wstring& combo) {
+  std::vector<WORD> codes = key_codes(combo, L'+');
+  std::vector<INPUT> in;
+  for (WORD vk : codes) in.push_back(key_input(vk, 0));
+  for (auto it = codes.rbegin(); it != codes.rend(); ++it) in.push_back(key_input(*it, KEYEVENTF_KEYUP));
+  return send_inputs(std::move(in));
+}
+
+// Keys one after another, all in one call: a burst that arrives at once.
+int presses(const std::wstring& list) {
+  std::vector<INPUT> in;
+  for (WORD vk : key_codes(list, L',')) {
+    in.push_back(key_input(vk, 0));
+    in.push_back(key_input(vk, KEYEVENTF_KEYUP));
+  }
+  return send_inputs(std::move(in));
 }
 
 LRESULT CALLBACK host_proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
@@ -522,6 +543,7 @@ int wmain(int argc, wchar_t** argv) {
     return ok ? 0 : 1;
   }
   if (a.size() == 2 && a[0] == L"keys") return keys(a[1]);
+  if (a.size() == 2 && a[0] == L"presses") return presses(a[1]);
   if (a.size() == 3 && a[0] == L"client") return client(find(a[1], a[2]));
   if (a.size() == 2 && a[0] == L"resources") return resources(a[1]);
   if (a.size() == 3 && a[0] == L"host") return host(a[1], static_cast<DWORD>(num(a[2])));
@@ -537,7 +559,7 @@ int wmain(int argc, wchar_t** argv) {
   if (a.size() == 1 && a[0] == L"clipboard") return clipboard();
   if (a.size() == 4 && a[0] == L"menu") return menu(find(a[1], a[2]), static_cast<DWORD>(num(a[3])));
   std::fprintf(stderr,
-               "usage: winprobe find|wait|post|keys|host|resources|client|sync|hold-hotkey|window|workarea|"
+               "usage: winprobe find|wait|post|keys|presses|host|resources|client|sync|hold-hotkey|window|workarea|"
                "chars|clipboard|menu ...\n");
   return 2;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -152,18 +153,24 @@ struct WindowState {
   // A DPI change that arrived while a frame held the font atlas.
   bool dpi_change_due = false;
 
-  // Key presses since the last frame, each with the ImGui input events it
-  // produced (the key-down and the characters it typed).
-  std::vector<KeyPress> presses;
-  std::vector<std::vector<ImU32>> press_events;
+  // Key presses no frame has been offered yet, oldest first: where each came
+  // in ImGui's event numbering and the events it produced (its key-down and
+  // the characters it typed).
+  struct Press {
+    KeyPress key;
+    ImU32 at = 0;
+    std::vector<ImU32> events;
+  };
+  std::deque<Press> presses;
   bool chars_follow_press = false;
-  // The presses the current frame may take, and the keyboard events of the
-  // same messages, held out of ImGui's queue until the frame has decided.
-  std::vector<KeyPress> frame_presses;
-  std::vector<std::vector<ImU32>> frame_press_events;
+  // The current frame: the events from `cut` on sit out of ImGui's queue in
+  // `held`; `offered` is the press the frame may take (the oldest one, once
+  // everything before it has been applied).
   ImVector<ImGuiInputEvent> held;
-  ImU32 batch_begin = 0;
-  ImU32 batch_end = 0;
+  ImU32 cut = 0;
+  std::vector<KeyPress> offered;
+  bool hold_asked = false;         // by the current frame
+  std::optional<ImU32> hold_from;  // asked by the last frame: input from here on waits
 
   bool create_window();
   bool create_gl();
@@ -172,8 +179,10 @@ struct WindowState {
   void run_loop();
   void draw_frame();
   void render();
-  void hold_key_events();
-  void release_key_events();
+  void hold_input();
+  void offer_press();
+  void release_input();
+  void discard_typing();
   void record_input(UINT msg, WPARAM w, ImU32 first_event, ImU32 end_event);
   void apply_inner_size(PointSize size);
   UINT dpi() const { return hwnd ? std::max(GetDpiForWindow(hwnd), 1u) : 96u; }
@@ -191,7 +200,9 @@ bool WindowContext::focused() const { return s_.focused; }
 bool WindowContext::close_requested() const { return s_.close_requested && !s_.close_cancelled; }
 void WindowContext::cancel_close() { s_.close_cancelled = true; }
 void WindowContext::close() { s_.close_now = true; }
-int WindowContext::consume_key(int vk, unsigned mods) { return take_presses(s_.frame_presses, vk, mods); }
+int WindowContext::consume_key(int vk, unsigned mods) { return take_presses(s_.offered, vk, mods); }
+void WindowContext::hold_input() { s_.hold_asked = true; }
+void WindowContext::discard_typing() { s_.discard_typing(); }
 void WindowContext::set_inner_size(float width, float height) { s_.resize_to = PointSize{width, height}; }
 float WindowContext::dpi_scale() const { return s_.scale(); }
 TextureLimits WindowContext::texture_limits() const { return s_.texture_limits; }
@@ -360,9 +371,9 @@ void WindowState::record_input(UINT msg, WPARAM w, ImU32 first_event, ImU32 end_
   switch (msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      presses.push_back({static_cast<int>(w), held_mods()});
-      press_events.push_back(added(
-          [](const ImGuiInputEvent& e) { return e.Type == ImGuiInputEventType_Key && !(e.Key.Key & ImGuiMod_Mask_); }));
+      presses.push_back({{static_cast<int>(w), held_mods()}, first_event, added([](const ImGuiInputEvent& e) {
+                           return e.Type == ImGuiInputEventType_Key && !(e.Key.Key & ImGuiMod_Mask_);
+                         })});
       // TranslateMessage posts a key's characters right behind it, ahead of
       // any other key message.
       chars_follow_press = true;
@@ -373,49 +384,65 @@ void WindowState::record_input(UINT msg, WPARAM w, ImU32 first_event, ImU32 end_
       chars_follow_press = false;
       break;
     case WM_CHAR:
-      if (chars_follow_press && !press_events.empty()) {
+      if (chars_follow_press && !presses.empty()) {
         std::vector<ImU32> ids = added([](const ImGuiInputEvent& e) { return e.Type == ImGuiInputEventType_Text; });
-        press_events.back().insert(press_events.back().end(), ids.begin(), ids.end());
+        presses.back().events.insert(presses.back().events.end(), ids.begin(), ids.end());
       }
       break;
   }
 }
 
 // ImGui applies its queued input at the start of a frame, before the frame's
-// code can say which presses it takes. So the keyboard events that arrived
-// since the last frame sit out this frame and return to the queue after it,
-// minus those of the presses the frame took (and those a focus loss voided).
-void WindowState::hold_key_events() {
+// code can say which presses it takes. So each frame is offered at most the
+// oldest press, and only once ImGui has applied everything typed before it;
+// the press and everything after it sit out the frame and come back after
+// it (without the press when the frame took it). A frame therefore acts on a
+// key with the text typed ahead of it in place, and nothing typed after the
+// key has reached the widgets yet.
+void WindowState::hold_input() {
   ImGuiContext& g = *ImGui::GetCurrentContext();
-  frame_presses.swap(presses);
-  frame_press_events.swap(press_events);
-  presses.clear();
-  press_events.clear();
+  if (hold_from) {
+    cut = *hold_from;
+  } else if (!presses.empty()) {
+    cut = presses.front().at;
+  } else {
+    cut = g.InputEventsNextEventId;
+  }
+  hold_from.reset();
+  hold_asked = false;
   chars_follow_press = false;
-  batch_end = g.InputEventsNextEventId;
-  ImVector<ImGuiInputEvent> rest;
-  split_key_batch(g.InputEventsQueue, batch_begin, batch_end, rest, held);
-  g.InputEventsQueue.swap(rest);
+  hold_events_from(g.InputEventsQueue, cut, held);
 }
 
-void WindowState::release_key_events() {
+void WindowState::offer_press() {
+  offered.clear();
+  if (!presses.empty() && presses.front().at == cut &&
+      applied_before(ImGui::GetCurrentContext()->InputEventsQueue, cut)) {
+    offered.push_back(presses.front().key);
+  }
+}
+
+void WindowState::release_input() {
   std::vector<ImU32> dropped;
-  for (size_t i = 0; i < frame_presses.size(); ++i) {
-    if (!frame_presses[i].taken) continue;
-    dropped.insert(dropped.end(), frame_press_events[i].begin(), frame_press_events[i].end());
+  // A press offered to a frame that asked the input to wait is offered again.
+  if (!offered.empty() && (offered.front().taken || !hold_asked)) {
+    if (offered.front().taken) dropped = presses.front().events;
+    presses.pop_front();
   }
-  ImVector<ImGuiInputEvent>& queue = ImGui::GetCurrentContext()->InputEventsQueue;
-  // Back in order: after what ImGui left over, before what arrived meanwhile.
-  int at = 0;
-  while (at < queue.Size && queue[at].EventId < batch_end) ++at;
-  for (const ImGuiInputEvent& e : held) {
-    if (std::find(dropped.begin(), dropped.end(), e.EventId) != dropped.end()) continue;
-    queue.insert(queue.begin() + at++, e);
-  }
-  held.resize(0);
-  frame_presses.clear();
-  frame_press_events.clear();
-  batch_begin = batch_end;
+  offered.clear();
+  if (hold_asked) hold_from = cut;
+  put_back_events(ImGui::GetCurrentContext()->InputEventsQueue, held, cut, dropped);
+}
+
+void WindowState::discard_typing() {
+  presses.clear();
+  offered.clear();
+  chars_follow_press = false;
+  ImGuiContext& g = *ImGui::GetCurrentContext();
+  drop_typing(g.InputEventsQueue);
+  drop_typing(held);
+  // Characters this frame's NewFrame already took for the widgets.
+  g.IO.InputQueueCharacters.resize(0);
 }
 
 // ---- frames ----
@@ -434,7 +461,7 @@ void WindowState::draw_frame() {
   close_requested = close_arrived;
   close_arrived = false;
   close_cancelled = false;
-  hold_key_events();
+  hold_input();
   if (gl3) {
     ImGui_ImplOpenGL3_NewFrame();
   } else {
@@ -448,6 +475,7 @@ void WindowState::draw_frame() {
     atlas.TexPixelsRGBA32 = nullptr;
   }
   ImGui::NewFrame();
+  offer_press();
   in_frame = true;
   app->pre_frame(ctx);
   app->frame(ctx);
@@ -465,9 +493,10 @@ void WindowState::draw_frame() {
     want_frames(1);
   }
   last_drawing = drawing;
-  release_key_events();
-  // Trickled input left in the queue needs frames of its own.
-  if (ImGui::GetCurrentContext()->InputEventsQueue.Size > 0) want_frames(1);
+  release_input();
+  // Trickled input left in the queue, and presses not offered yet, need
+  // frames of their own; input asked to wait comes with the frame's repaint.
+  if (!hold_from && (ImGui::GetCurrentContext()->InputEventsQueue.Size > 0 || !presses.empty())) want_frames(1);
   // Rendering has unlocked the atlas: the app may rebake its fonts now,
   // and glyphs that found no room in it get some.
   if (std::exchange(dpi_change_due, false)) app->on_dpi_changed(ctx);

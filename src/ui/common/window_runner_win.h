@@ -70,13 +70,24 @@ class WindowContext {
   // not DestroyWindow, from a frame.
   void close();
 
-  // Counts the presses of virtual key `vk` with `mods` (KeyMod bits) since the
-  // last frame and removes them, with the characters they typed, from the
-  // input the widgets will see. A pattern without Shift or Alt also matches a
-  // press with it held; Ctrl must agree. A press counts once: test the more
-  // specific pattern first (Shift+Tab before Tab). Presses no frame takes reach
-  // the widgets one frame late.
+  // Counts the presses of virtual key `vk` with `mods` (KeyMod bits) offered
+  // to this frame and removes them, with the characters they typed, from the
+  // input the widgets will see. Input is taken in the order it came: a frame
+  // is offered at most one press, once the widgets have had everything typed
+  // before it, and nothing typed after it reaches them before the frame has
+  // decided. A pattern without Shift or Alt also matches a press with it
+  // held; Ctrl must agree. A press counts once: test the more specific
+  // pattern first (Shift+Tab before Tab). Presses no frame takes reach the
+  // widgets one frame late.
   int consume_key(int vk, unsigned mods = kModNone);
+  // Keeps the input from this frame's press on (all of it when the frame
+  // took the press) away from the widgets for another frame, which is
+  // offered the same press again if it was not taken. Ask for a repaint:
+  // waiting input brings no frames of its own.
+  void hold_input();
+  // Forgets what was typed and not yet handed to the widgets (characters and
+  // key presses), for a window that starts afresh.
+  void discard_typing();
 
   // Commands the inner size, applied after this frame.
   void set_inner_size(float width, float height);

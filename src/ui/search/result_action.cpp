@@ -50,4 +50,31 @@ ResultAction decide_action(const ResultItem& item, bool alternative) {
   return std::visit(Decide{alternative}, item);
 }
 
+void carry_out(const ResultAction& action, const ActionIo& io) {
+  switch (action.kind) {
+    case ActionKind::None:
+      break;
+    case ActionKind::Open:
+    case ActionKind::OpenWeb:
+      io.in_background([open = io.open, target = action.text] { open(target); });
+      break;
+    case ActionKind::Reveal:
+      io.in_background([reveal = io.reveal, path = action.text] { reveal(path); });
+      break;
+    case ActionKind::Copy:
+      io.copy(action.text);
+      break;
+    case ActionKind::Settings:
+      io.open_settings();
+      break;
+    case ActionKind::Quit:
+      // The process ends on the shell window's thread.
+      io.quit();
+      break;
+    case ActionKind::Reindex:
+      io.reindex();
+      break;
+  }
+}
+
 }  // namespace virtak

@@ -3,6 +3,7 @@
 // the window code only carries it out. Addresses that came from a network
 // answer are opened only when they are web addresses: a crafted answer must
 // never make the shell run a local program or another URL scheme.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,5 +33,20 @@ struct ResultAction {
 // The action of Enter (alternative false), Ctrl+Enter (true) or a double
 // click (false) on a row.
 ResultAction decide_action(const ResultItem& item, bool alternative);
+
+// What carrying out an action takes. The shell can take a network's time-out
+// to open a path, so its calls run through `in_background`, never on the
+// window's thread.
+struct ActionIo {
+  std::function<void(std::function<void()> job)> in_background;
+  std::function<void(const std::string& target)> open;
+  std::function<void(const std::string& path)> reveal;
+  std::function<void(const std::string& text)> copy;
+  std::function<void()> open_settings;
+  std::function<void()> quit;
+  std::function<void()> reindex;
+};
+
+void carry_out(const ResultAction& action, const ActionIo& io);
 
 }  // namespace virtak

@@ -1,8 +1,10 @@
 #include "ui/search/result_action_win.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
+#include "base/threads.h"
 #include "base/wide_win.h"
 #include "core/shell_open_win.h"
 #include "core/window_control_win.h"
@@ -39,32 +41,18 @@ void copy_to_clipboard(HWND owner, const std::string& text) {
 }  // namespace
 
 void perform_result_action(HWND owner, const ResultItem& item, bool alternative) {
-  const ResultAction action = decide_action(item, alternative);
-  switch (action.kind) {
-    case ActionKind::None:
-      break;
-    case ActionKind::Open:
-    case ActionKind::OpenWeb:
-      shell_open(action.text);
-      break;
-    case ActionKind::Reveal:
-      reveal_in_explorer(action.text);
-      break;
-    case ActionKind::Copy:
-      copy_to_clipboard(owner, action.text);
-      break;
-    case ActionKind::Settings:
-      open_settings();
-      break;
-    case ActionKind::Quit:
-      // The process ends on the shell window's thread; the window still
-      // resets and hides after this.
-      request_quit();
-      break;
-    case ActionKind::Reindex:
-      request_reindex();
-      break;
-  }
+  ActionIo io;
+  io.in_background = [](std::function<void()> job) {
+    // Without a thread to spare it runs here: late is better than never.
+    if (!try_spawn_detached(job)) job();
+  };
+  io.open = [](const std::string& target) { shell_open(target); };
+  io.reveal = [](const std::string& path) { reveal_in_explorer(path); };
+  io.copy = [owner](const std::string& text) { copy_to_clipboard(owner, text); };
+  io.open_settings = [] { open_settings(); };
+  io.quit = [] { request_quit(); };
+  io.reindex = [] { request_reindex(); };
+  carry_out(decide_action(item, alternative), io);
 }
 
 }  // namespace virtak

@@ -7,7 +7,8 @@
 
 namespace virtak {
 
-// `owner` holds the clipboard while a text is copied.
+// `owner` holds the clipboard while a text is copied. The shell's calls run on
+// threads of their own: the window never waits on them.
 void perform_result_action(HWND owner, const ResultItem& item, bool alternative);
 
 }  // namespace virtak

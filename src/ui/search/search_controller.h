@@ -3,6 +3,7 @@
 // summons, configuration changes and close requests, the keys, sending the
 // query, taking the worker's rows and the window height. The window code
 // draws around it and carries out its requests through SearchHost.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/channel.h"
+#include "search/query_message.h"
 #include "search/rows.h"
 
 namespace virtak {
@@ -20,6 +22,9 @@ namespace virtak {
 inline constexpr float kSearchWidth = 720.0f;
 inline constexpr float kBarHeight = 56.0f;
 inline constexpr float kResultsHeight = 457.0f;
+// How long a key that acts on a row waits for the rows of the text in the
+// field; the worker takes a few milliseconds, so only a stuck one reaches it.
+inline constexpr double kRowWaitSeconds = 2.0;
 
 // Windows virtual-key codes of the keys the bar takes.
 namespace vk {
@@ -56,6 +61,12 @@ class SearchHost {
   virtual void set_height(float height) = 0;
   virtual void cancel_close() = 0;
   virtual void apply_theme() = 0;
+  // Keeps the input that came after this frame's keys away from the field
+  // for another frame, which comes within `within` at the latest.
+  virtual void hold_input(std::chrono::milliseconds within) = 0;
+  // Forgets what was typed and has not reached the field yet.
+  virtual void discard_typing() = 0;
+  // Carries out a row's action; the bar is already hidden and reset.
   virtual void activate(const ResultItem& item, bool alternative) = 0;
 };
 
@@ -67,23 +78,28 @@ struct SearchSignals {
 
 class SearchController {
  public:
-  SearchController(Sender<std::string> query_tx, std::shared_ptr<SearchOutputSlot> output)
+  SearchController(Sender<QueryMessage> query_tx, std::shared_ptr<SearchOutputSlot> output)
       : query_tx_(std::move(query_tx)), output_(std::move(output)) {}
 
   // Signals from other threads and the close request, before the frame.
   // True when a new summon was seen (the window then forgets per-summon data).
   bool poll(const SearchSignals& signals, SearchHost& host);
-  // Back to the empty bar: on every summon, hide and action.
+  // Back to the empty bar, forgetting what was typed for it: on every
+  // summon, hide and action.
   void reset(SearchHost& host);
 
   // Before the field: notes focus, and hides on its loss once the window has
   // had it. False: the frame ends here.
   bool check_focus(bool focused, SearchHost& host);
 
-  // After the field has been drawn: sends the query, takes the rows, applies
-  // the keys and the height. False: the frame ends here. Otherwise rows()
-  // stay as they are until the frame ends: whatever empties them ends it.
-  bool after_field(const SearchKeys& keys, SearchHost& host);
+  // After the field has been drawn: sends the query, applies the keys, takes
+  // the rows and sets the height. `now` is the frame's time in seconds. The
+  // keys that act on a row (arrows, Tab, Enter) act on the rows on screen
+  // when they are those of the text in the field; while older ones show, they
+  // wait for the worker's, holding the input after them, for at most
+  // kRowWaitSeconds. False: the frame ends here. Otherwise rows() stay as they
+  // are until the frame ends: whatever empties them ends it.
+  bool after_field(const SearchKeys& keys, SearchHost& host, double now);
   const std::vector<ResultRow>& rows() const { return shown_rows; }
 
   // The list's clicks of this frame. False: the frame ends here.
@@ -97,6 +113,8 @@ class SearchController {
   std::string query_text;
   std::string sent_query;
   std::vector<ResultRow> shown_rows;
+  // Off the first row, it follows its item when the rows of the same text
+  // are rebuilt.
   std::size_t selected = 0;
   std::uint64_t seen_summon = 0;
   std::uint64_t seen_config_gen = 0;
@@ -107,14 +125,26 @@ class SearchController {
   bool had_focus = false;
 
  private:
+  struct Waiting {
+    SearchKeys keys;  // only those that act on a row
+    double until = 0;
+  };
+
   void send_query();
   void take_rows();
+  bool rows_current() const;
+  // Arrows, Tab and Enter on shown_rows. False: the frame ends here.
+  bool apply_row_keys(const SearchKeys& keys, SearchHost& host);
+  void activate(ResultItem item, bool alternative, SearchHost& host);
 
-  Sender<std::string> query_tx_;
+  Sender<QueryMessage> query_tx_;
   std::shared_ptr<SearchOutputSlot> output_;
   // The slot's version that shown_rows were copied from; none after they
   // were emptied.
   std::optional<std::uint64_t> taken_version_;
+  // The trimmed text shown_rows belong to; none when no rows were taken.
+  std::optional<std::string> rows_query_;
+  std::optional<Waiting> waiting_;
   bool clear_field_ = false;
 };
 

@@ -86,10 +86,13 @@ bool SearchWindowApp::visible() { return search_window_visible(); }
 void SearchWindowApp::open_settings() { virtak::open_settings(); }
 void SearchWindowApp::set_height(float height) { ctx_->set_inner_size(kSearchWidth, height); }
 void SearchWindowApp::cancel_close() { ctx_->cancel_close(); }
+void SearchWindowApp::hold_input(std::chrono::milliseconds within) {
+  ctx_->hold_input();
+  ctx_->request_repaint_after(within);
+}
+void SearchWindowApp::discard_typing() { ctx_->discard_typing(); }
 void SearchWindowApp::activate(const ResultItem& item, bool alternative) {
   perform_result_action(ctx_->hwnd(), item, alternative);
-  search_.reset(*this);
-  hide();
 }
 
 // ---- frames ----
@@ -198,7 +201,7 @@ void SearchWindowApp::frame(WindowContext& ctx) {
   if (!search_.check_focus(ctx.focused(), *this)) return;
   const SearchKeys keys = take_search_keys([&](int vk, unsigned mods) { return ctx.consume_key(vk, mods); });
   draw_bar(palette);
-  if (!search_.after_field(keys, *this)) return;
+  if (!search_.after_field(keys, *this, ctx.time())) return;
 
   if (search_.rows_pending) draw_spinner(dl, palette);
 

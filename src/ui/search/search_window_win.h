@@ -3,6 +3,7 @@
 // the notification icon and hidden after every action.
 #include <windows.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,7 +24,7 @@ namespace virtak {
 // What the main process's start-up hands the window: the channels and slots
 // of the workers it started for it.
 struct SearchWindowLinks {
-  Sender<std::string> query_tx;
+  Sender<QueryMessage> query_tx;
   std::shared_ptr<SearchOutputSlot> output;
   SharedConfigPtr shared_config;
   IconStorePtr icon_store;
@@ -49,6 +50,8 @@ class SearchWindowApp : public WindowApp, public SearchHost {
   void set_height(float height) override;
   void cancel_close() override;
   void apply_theme() override;
+  void hold_input(std::chrono::milliseconds within) override;
+  void discard_typing() override;
   void activate(const ResultItem& item, bool alternative) override;
 
  private:

@@ -27,6 +27,8 @@ struct NoHost : SearchHost {
   void set_height(float) override {}
   void cancel_close() override {}
   void apply_theme() override {}
+  void hold_input(std::chrono::milliseconds) override {}
+  void discard_typing() override {}
   void activate(const ResultItem&, bool) override {}
 };
 
@@ -58,7 +60,7 @@ struct Bar {
   bool frames_until(F done) {
     for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
       controller.check_focus(true, host);
-      controller.after_field({}, host);
+      controller.after_field({}, host, 0);
       if (done()) return true;
       std::this_thread::sleep_for(2ms);
     }

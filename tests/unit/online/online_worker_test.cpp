@@ -35,7 +35,7 @@ class OnlineWorkerTest : public ::testing::Test {
  protected:
   void start(bool held = false) {
     auto [req_tx, req_rx] = make_channel<std::string>();
-    auto [q_tx, q_rx] = make_channel<std::string>();
+    auto [q_tx, q_rx] = make_channel<QueryMessage>();
     requests_ = std::move(req_tx);
     answered_ = std::move(q_rx);
     released_ = held ? 0 : kFree;
@@ -80,13 +80,15 @@ class OnlineWorkerTest : public ::testing::Test {
   }
   std::vector<std::string> sent_back() {
     std::vector<std::string> out;
-    while (std::optional<std::string> q = answered_.try_recv()) out.push_back(*q);
+    while (std::optional<QueryMessage> q = answered_.try_recv()) out.push_back(q->text);
     return out;
   }
+  // The text sent back, which goes as a refresh.
   std::string take_answer() {
-    std::string out;
+    QueryMessage out;
     EXPECT_EQ(answered_.recv_timeout(10s, out), RecvStatus::Ok);
-    return out;
+    EXPECT_TRUE(out.refresh);
+    return out.text;
   }
   ~OnlineWorkerTest() override {
     if (thread_.joinable()) finish();
@@ -97,7 +99,7 @@ class OnlineWorkerTest : public ::testing::Test {
   OnlineCachePtr cache_ = std::make_shared<OnlineCache>([this] { return now_; });
   SharedConfigPtr config_ = std::make_shared<SharedConfig>(Config{});
   Sender<std::string> requests_;
-  Receiver<std::string> answered_;
+  Receiver<QueryMessage> answered_;
   std::thread thread_;
   std::mutex m_;
   std::condition_variable cv_;
@@ -170,7 +172,7 @@ TEST_F(OnlineWorkerTest, AFailedEvaluationIsCachedEmpty) {
 
 TEST_F(OnlineWorkerTest, GoesOnWhenTheSearchWorkerIsGone) {
   start();
-  answered_ = Receiver<std::string>();  // nobody takes the answers any more
+  answered_ = Receiver<QueryMessage>();  // nobody takes the answers any more
   requests_.send("서울역");
   wait_for_evaluated(1);
   requests_.send("부산역");

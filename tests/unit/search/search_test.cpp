@@ -114,10 +114,10 @@ class SearchWorkerTest : public ::testing::Test {
 };
 
 TEST_F(SearchWorkerTest, AnswersOnlyTheNewestQuery) {
-  auto [tx, rx] = make_channel<std::string>();
-  tx.send("ab");
-  tx.send(" abc ");
-  worker().answer("a", rx);
+  auto [tx, rx] = make_channel<QueryMessage>();
+  tx.send({"ab"});
+  tx.send({" abc "});
+  worker().answer({"a"}, rx);
   SearchOutput out = output->snapshot();
   EXPECT_EQ(out.query, " abc ");  // as sent, untrimmed
   ASSERT_FALSE(out.rows.empty());
@@ -126,10 +126,23 @@ TEST_F(SearchWorkerTest, AnswersOnlyTheNewestQuery) {
   EXPECT_EQ(repaints, 1);
 
   // A blank query is trimmed to nothing: no rows at all.
-  worker().answer("   ", rx);
+  worker().answer({"   "}, rx);
   out = output->snapshot();
   EXPECT_EQ(out.query, "   ");
   EXPECT_TRUE(out.rows.empty());
+}
+
+TEST_F(SearchWorkerTest, ARefreshAnswersTheWindowsLatestTextAgainAndNothingElse) {
+  auto [tx, rx] = make_channel<QueryMessage>();
+  SearchWorker w = worker();
+  w.answer({" abc "}, rx);
+  output->replace({});
+  w.answer({"ab", /*refresh=*/true}, rx);  // for a text the window has left
+  EXPECT_EQ(output->snapshot().query, "");
+  EXPECT_EQ(repaints, 1);
+  w.answer({"abc", /*refresh=*/true}, rx);
+  EXPECT_EQ(output->snapshot().query, " abc ");  // the window's text, as it sent it
+  EXPECT_EQ(repaints, 2);
 }
 
 TEST_F(SearchWorkerTest, OnlineAnswersComeFromTheCacheOrAreRequested) {
@@ -139,16 +152,16 @@ TEST_F(SearchWorkerTest, OnlineAnswersComeFromTheCacheOrAreRequested) {
   hooks.is_candidate = [](std::string_view q) { return q == "report"; };
   hooks.cache_get = [&](std::string_view) { return cached; };
   hooks.request = req_tx;
-  auto [tx, rx] = make_channel<std::string>();
+  auto [tx, rx] = make_channel<QueryMessage>();
 
-  worker(hooks).answer(" report", rx);
+  worker(hooks).answer({" report"}, rx);
   EXPECT_TRUE(output->snapshot().online_pending);
   EXPECT_EQ(req_rx.try_recv(), "report");
 
   OnlineResults r;
   r.links.push_back({"링크", "https://example.com", "", 0});
   cached = r;
-  worker(hooks).answer("report", rx);
+  worker(hooks).answer({"report"}, rx);
   SearchOutput out = output->snapshot();
   EXPECT_FALSE(out.online_pending);
   EXPECT_FALSE(req_rx.try_recv());
@@ -157,7 +170,7 @@ TEST_F(SearchWorkerTest, OnlineAnswersComeFromTheCacheOrAreRequested) {
   // Online look-ups switched off: nothing is asked.
   config->write([](Config& c) { c.online = false; });
   cached.reset();
-  worker(hooks).answer("report", rx);
+  worker(hooks).answer({"report"}, rx);
   EXPECT_FALSE(output->snapshot().online_pending);
   EXPECT_FALSE(req_rx.try_recv());
 }
@@ -171,13 +184,13 @@ TEST_F(SearchWorkerTest, CachedPartsWhoseSwitchIsNowOffStayHidden) {
   hooks.is_candidate = [](std::string_view) { return true; };
   hooks.cache_get = [&](std::string_view) { return std::optional<OnlineResults>(cached); };
   hooks.request = req_tx;
-  auto [tx, rx] = make_channel<std::string>();
+  auto [tx, rx] = make_channel<QueryMessage>();
 
-  worker(hooks).answer("100달러", rx);
+  worker(hooks).answer({"100달러"}, rx);
   EXPECT_EQ(result_title(output->snapshot().rows.front().item), "100 달러 = 135,000 원");
 
   config->write([](Config& c) { c.categories.currency = false; });
-  worker(hooks).answer("100달러", rx);
+  worker(hooks).answer({"100달러"}, rx);
   const SearchOutput out = output->snapshot();
   EXPECT_FALSE(out.online_pending);
   for (const ResultRow& r : out.rows) EXPECT_FALSE(std::holds_alternative<item::Currency>(r.item));

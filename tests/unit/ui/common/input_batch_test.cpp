@@ -43,39 +43,73 @@ std::vector<ImU32> ids(const ImVector<ImGuiInputEvent>& events) {
   return out;
 }
 
-TEST(SplitKeyBatch, HoldsTheBatchKeysExceptThoseAFocusLossVoided) {
+ImGuiInputEvent key_down(ImU32 id, ImGuiKey k, bool down = true) {
+  ImGuiInputEvent e = key(id);
+  e.Key.Key = k;
+  e.Key.Down = down;
+  return e;
+}
+
+ImVector<ImGuiInputEvent> events(const std::vector<ImGuiInputEvent>& list) {
+  ImVector<ImGuiInputEvent> out;
+  for (const ImGuiInputEvent& e : list) out.push_back(e);
+  return out;
+}
+
+TEST(InputBatch, EverythingFromThePressOnSitsOutAndComesBackInOrder) {
   struct Case {
     const char* what;
     std::vector<ImGuiInputEvent> queue;
-    ImU32 begin, end;
+    ImU32 cut;
     std::vector<ImU32> rest, held;
+    bool applied;                            // ImGui has applied everything before the cut
+    std::vector<ImGuiInputEvent> meanwhile;  // arrived during the frame
+    std::vector<ImU32> dropped;              // the press the frame took
+    std::vector<ImU32> after;
   } cases[] = {
-      {"keys and text of the batch sit out; mouse and older events stay",
-       {key(2), mouse(5), key(6), text(7)},
+      {"text typed before Enter stays; Enter and what follows sit out",
+       {text(3), key(5), text(6), key(7)},
        5,
-       8,
-       {2, 5},
-       {6, 7}},
-      // The hot key's Ctrl, then the window hides: the Ctrl must not come back.
-      {"keys before a focus loss are dropped", {key(5), key(6), focus(7, false)}, 5, 8, {7}, {}},
-      {"keys after a focus loss and its return are kept",
-       {key(5), focus(6, false), focus(7, true), text(8)},
+       {3},
+       {5, 6, 7},
+       false,
+       {mouse(9)},
+       {5, 6},
+       {3, 7, 9}},
+      {"mouse and focus events after the press wait too, so nothing overtakes it",
+       {key(5), mouse(6), focus(7, false), text(8)},
        5,
-       9,
-       {6, 7},
-       {8}},
-      {"the last loss counts", {key(5), focus(6, false), key(7), focus(8, false), text(9)}, 5, 10, {6, 8}, {9}},
-      {"a focus gain alone drops nothing", {key(5), focus(6, true), text(7)}, 5, 8, {6}, {5, 7}},
-      {"a loss outside the batch drops nothing of it", {focus(4, false), key(5)}, 5, 6, {4}, {5}},
+       {},
+       {5, 6, 7, 8},
+       true,
+       {},
+       {},
+       {5, 6, 7, 8}},
+      // The hot key's Ctrl, then the window hides: the Ctrl is applied before
+      // the loss releases every key, never after it.
+      {"a key before a focus loss stays before it", {key(5), focus(6, false)}, 5, {}, {5, 6}, true, {}, {}, {5, 6}},
+      {"nothing to hold", {mouse(2), text(3)}, 4, {2, 3}, {}, false, {key(4)}, {}, {2, 3, 4}},
   };
   for (const Case& c : cases) {
-    ImVector<ImGuiInputEvent> queue, rest, held;
-    for (const ImGuiInputEvent& e : c.queue) queue.push_back(e);
-    held.push_back(key(99));  // whatever they held before is replaced
-    split_key_batch(queue, c.begin, c.end, rest, held);
-    EXPECT_EQ(ids(rest), c.rest) << c.what;
-    EXPECT_EQ(ids(held), c.held) << c.what;
+    SCOPED_TRACE(c.what);
+    ImVector<ImGuiInputEvent> queue = events(c.queue), held;
+    hold_events_from(queue, c.cut, held);
+    EXPECT_EQ(ids(queue), c.rest);
+    EXPECT_EQ(ids(held), c.held);
+    EXPECT_EQ(applied_before(queue, c.cut), c.applied);
+    for (const ImGuiInputEvent& e : c.meanwhile) queue.push_back(e);
+    put_back_events(queue, held, c.cut, c.dropped);
+    EXPECT_EQ(ids(queue), c.after);
+    EXPECT_TRUE(held.empty());
   }
+}
+
+TEST(InputBatch, DroppingTypingKeepsReleasesAndModifiers) {
+  ImVector<ImGuiInputEvent> queue =
+      events({key_down(1, ImGuiKey_A), key_down(2, ImGuiKey_A, false), text(3), key_down(4, ImGuiMod_Ctrl),
+              key_down(5, ImGuiKey_LeftCtrl), key_down(6, ImGuiKey_Backspace), mouse(7), focus(8, true)});
+  drop_typing(queue);
+  EXPECT_EQ(ids(queue), (std::vector<ImU32>{2, 4, 5, 7, 8}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "support/currencies.h"
 
@@ -132,6 +135,43 @@ TEST(ResultAction, RevealQuotesThePathAfterTheComma) {
   EXPECT_EQ(reveal_parameters("C:\\x\" /root,C:\\"), std::nullopt);
   EXPECT_EQ(reveal_parameters("C:\\x\ny"), std::nullopt);
   EXPECT_EQ(reveal_parameters(""), std::nullopt);
+}
+
+TEST(ResultAction, TheShellIsCalledOnlyAwayFromTheWindowsThread) {
+  using K = ActionKind;
+  const struct {
+    ResultAction action;
+    std::vector<std::string> done;  // in order; "later:" ran through in_background
+  } cases[] = {
+      {{K::Open, "C:\\a.txt"}, {"later:open C:\\a.txt"}},
+      {{K::OpenWeb, "https://example.com/"}, {"later:open https://example.com/"}},
+      {{K::Reveal, "C:\\a.txt"}, {"later:reveal C:\\a.txt"}},
+      {{K::Copy, "36"}, {"copy 36"}},
+      {{K::Copy, ""}, {"copy "}},
+      {{K::Settings, ""}, {"settings"}},
+      {{K::Quit, ""}, {"quit"}},
+      {{K::Reindex, ""}, {"reindex"}},
+      {{K::None, ""}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> done;
+    std::vector<std::function<void()>> later;
+    ActionIo io;
+    io.in_background = [&](std::function<void()> job) { later.push_back(std::move(job)); };
+    io.open = [&](const std::string& t) { done.push_back("open " + t); };
+    io.reveal = [&](const std::string& p) { done.push_back("reveal " + p); };
+    io.copy = [&](const std::string& t) { done.push_back("copy " + t); };
+    io.open_settings = [&] { done.push_back("settings"); };
+    io.quit = [&] { done.push_back("quit"); };
+    io.reindex = [&] { done.push_back("reindex"); };
+    carry_out(c.action, io);
+    for (const auto& job : later) {
+      const std::size_t before = done.size();
+      job();
+      for (std::size_t i = before; i < done.size(); ++i) done[i] = "later:" + done[i];
+    }
+    EXPECT_EQ(done, c.done) << c.action.text;
+  }
 }
 
 }  // namespace

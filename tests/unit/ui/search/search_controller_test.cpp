@@ -2,15 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "online/online_worker.h"
+#include "search/search.h"
 #include "ui/common/key_press.h"
+#include "ui/search/result_action.h"
 
 namespace virtak {
 namespace {
 
 constexpr unsigned C = kModCtrl, S = kModShift, A = kModAlt;
+
+// What a row opens, as the host's record shows it.
+std::string target(const ResultItem& item) {
+  if (const auto* web = std::get_if<item::WebSearch>(&item)) return web->url;
+  return decide_action(item, false).text;
+}
 
 // Records what the controller asked for, in order.
 struct FakeHost : SearchHost {
@@ -25,8 +35,10 @@ struct FakeHost : SearchHost {
   void set_height(float h) override { calls.push_back("height " + std::to_string(static_cast<int>(h))); }
   void cancel_close() override { calls.push_back("cancel"); }
   void apply_theme() override { calls.push_back("theme"); }
+  void hold_input(std::chrono::milliseconds) override { calls.push_back("hold"); }
+  void discard_typing() override { calls.push_back("discard"); }
   void activate(const ResultItem& item, bool alternative) override {
-    calls.push_back(std::string(alternative ? "alt " : "open ") + std::get<item::WebSearch>(item).url);
+    calls.push_back(std::string(alternative ? "alt " : "open ") + target(item));
   }
   std::vector<std::string> take() { return std::exchange(calls, {}); }
 };
@@ -41,12 +53,12 @@ std::vector<ResultRow> rows(int n) {
 
 struct Bar {
   std::shared_ptr<SearchOutputSlot> output = std::make_shared<SearchOutputSlot>();
-  std::pair<Sender<std::string>, Receiver<std::string>> channel = make_channel<std::string>();
+  std::pair<Sender<QueryMessage>, Receiver<QueryMessage>> channel = make_channel<QueryMessage>();
   SearchController c{channel.first, output};
   FakeHost host;
 
   // One frame from the field on, with the window focused.
-  bool frame(SearchKeys keys = {}) { return c.check_focus(true, host) && c.after_field(keys, host); }
+  bool frame(SearchKeys keys = {}) { return c.check_focus(true, host) && c.after_field(keys, host, 0); }
   // The user has typed `text` and the worker answered it.
   void answered(const std::string& text, int n, bool pending = false) {
     c.query_text = text;
@@ -55,7 +67,7 @@ struct Bar {
   }
   std::vector<std::string> sent() {
     std::vector<std::string> out;
-    while (auto q = channel.second.try_recv()) out.push_back(*q);
+    while (auto q = channel.second.try_recv()) out.push_back(q->text);
     return out;
   }
   std::vector<std::string> shown_urls() const {
@@ -172,7 +184,7 @@ TEST(SearchController, EscapeClearsTheTextThenHides) {
   EXPECT_EQ(b.sent().back(), "");
 
   EXPECT_FALSE(b.frame({.escape = true}));
-  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"hide"}));
+  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"discard", "hide"}));
   EXPECT_TRUE(b.c.want_focus);
 }
 
@@ -219,10 +231,11 @@ TEST(SearchController, ActionsActivateTheSelectedRowOrOpenSettings) {
     std::vector<std::string> calls;
     bool goes_on;
   } cases[] = {
-      {3, {.open = true}, {"open r1"}, false},
-      {3, {.alternative = true}, {"alt r1"}, false},
+      // Hidden and reset first: the shell's own messages must not sit behind the bar.
+      {3, {.open = true}, {"discard", "height 56", "hide", "open r1"}, false},
+      {3, {.alternative = true}, {"discard", "height 56", "hide", "alt r1"}, false},
       {0, {.open = true}, {}, true},
-      {3, {.settings = true}, {"height 56", "hide", "settings"}, false},
+      {3, {.settings = true}, {"discard", "height 56", "hide", "settings"}, false},
   };
   for (const Case& c : cases) {
     Bar b;
@@ -243,7 +256,7 @@ TEST(SearchController, ListClicksSelectAndDoubleClicksActivate) {
   EXPECT_EQ(b.c.selected, 2u);
   EXPECT_FALSE(b.c.scroll_to_selected);
   EXPECT_FALSE(b.c.after_list(1, 1, b.host));
-  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"open r1"}));
+  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"discard", "height 56", "hide", "open r1"}));
 }
 
 TEST(SearchController, SummonResetsConfigChangeResendsCloseHides) {
@@ -254,7 +267,7 @@ TEST(SearchController, SummonResetsConfigChangeResendsCloseHides) {
   b.sent();
 
   EXPECT_TRUE(b.c.poll({.summon_count = 1}, b.host));
-  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"height 56", "theme"}));
+  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"discard", "height 56", "theme"}));
   EXPECT_EQ(b.c.query_text, "");
   EXPECT_TRUE(b.c.shown_rows.empty());
   EXPECT_EQ(b.c.selected, 0u);
@@ -272,7 +285,7 @@ TEST(SearchController, SummonResetsConfigChangeResendsCloseHides) {
   EXPECT_EQ(b.sent(), (std::vector<std::string>{"memo", "memo"}));
 
   b.c.poll({.summon_count = 1, .config_generation = 7, .close_requested = true}, b.host);
-  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"cancel", "hide"}));
+  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"cancel", "discard", "hide"}));
   EXPECT_EQ(b.c.query_text, "");
 }
 
@@ -285,7 +298,7 @@ TEST(SearchController, FocusLossHidesOnlyAfterTheWindowHadFocus) {
   b.host.shown = true;
   b.c.query_text = "x";
   EXPECT_FALSE(b.c.check_focus(false, b.host));
-  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"hide"}));
+  EXPECT_EQ(b.host.take(), (std::vector<std::string>{"discard", "hide"}));
   EXPECT_EQ(b.c.query_text, "");
   EXPECT_TRUE(b.c.check_focus(false, b.host));
 }
@@ -293,11 +306,145 @@ TEST(SearchController, FocusLossHidesOnlyAfterTheWindowHadFocus) {
 TEST(SearchController, SendFailureKeepsTheOldRows) {
   Bar b;
   b.answered("q", 2);
-  b.channel.second = Receiver<std::string>();  // the worker is gone
+  b.channel.second = Receiver<QueryMessage>();  // the worker is gone
   b.c.query_text = "qq";
   EXPECT_TRUE(b.frame());
   EXPECT_EQ(b.c.sent_query, "qq");
   EXPECT_EQ(b.c.shown_rows.size(), 2u);
+}
+
+// The bar over a real search worker that answers only when a case says so,
+// on a few files, with online answers a case puts in the cache.
+struct Road {
+  Road() {
+    IndexChunkBuilder b;
+    for (const char* name : {"memo a.txt", "memo b.txt", "메모.txt", "메모장.txt", "plan.txt", "plan budget.xlsx"}) {
+      b.add(name, std::string("C:\\f\\") + name, category::kDocuments, true, false);
+    }
+    index->publish({b.finish()});
+    OnlineHooks hooks;
+    hooks.is_candidate = is_online_candidate;
+    hooks.cache_get = [this](std::string_view text) -> std::optional<OnlineResults> {
+      auto it = cache.find(std::string(text));
+      return it == cache.end() ? std::nullopt : std::optional<OnlineResults>(it->second);
+    };
+    hooks.request = online.first;
+    worker.emplace(index, std::make_shared<SharedConfig>(Config{}), output, nullptr, std::move(hooks));
+  }
+  // The online worker's part: the answer for `text` is cached and the
+  // search worker told so.
+  void online_answer(const std::string& text) {
+    OnlineResults r;
+    r.links.push_back({"시세", "https://finance.example/" + text, "", link_kind::kStock});
+    cache[text] = r;
+    queries.first.send({text, /*refresh=*/true});
+  }
+  // The search worker's part: it answers what is queued.
+  void answer() {
+    if (std::optional<QueryMessage> m = queries.second.try_recv()) worker->answer(std::move(*m), queries.second);
+  }
+  std::vector<std::string> asked() {
+    std::vector<std::string> out;
+    while (auto q = online.second.try_recv()) out.push_back(*q);
+    return out;
+  }
+
+  SharedIndexPtr index = std::make_shared<SharedIndex>();
+  std::shared_ptr<SearchOutputSlot> output = std::make_shared<SearchOutputSlot>();
+  std::pair<Sender<QueryMessage>, Receiver<QueryMessage>> queries = make_channel<QueryMessage>();
+  std::pair<Sender<std::string>, Receiver<std::string>> online = make_channel<std::string>();
+  std::map<std::string, OnlineResults> cache;
+  std::optional<SearchWorker> worker;
+  SearchController c{queries.first, output};
+  FakeHost host;
+};
+
+std::string web(const std::string& query) { return web_search_url(Config{}, query); }
+
+TEST(SearchController, KeysActOnTheRowsOfTheTextInTheField) {
+  // One frame each. Before it, the online answer for `online` comes in (when
+  // set) and the search worker answers what is queued (when `answer`).
+  struct Frame {
+    std::string field;  // the text in the field, with what was typed before the keys
+    SearchKeys keys = {};
+    const char* online = nullptr;
+    bool answer = false;
+    double at = 0;  // seconds
+  };
+  struct Case {
+    const char* what;
+    std::vector<Frame> frames;
+    std::vector<std::string> calls;       // holds, hides and actions
+    std::vector<std::string> asked = {};  // online requests; checked when given
+  } cases[] = {
+      {"a word and Enter in one batch",
+       {{"wq"}, {"wq", {}, nullptr, true}, {"wqpzjxkd", {.open = true}}, {"wqpzjxkd", {}, nullptr, true}},
+       {"hold", "hide", "open " + web("wqpzjxkd")}},
+      {"an input method's last syllable and Enter",
+       {{"메모"}, {"메모", {}, nullptr, true}, {"메모장", {.open = true}}, {"메모장", {}, nullptr, true}},
+       {"hold", "hide", "open C:\\f\\메모장.txt"}},
+      {"a paste and Enter into the empty bar",
+       {{"kzqjxwvp", {.open = true}}, {"kzqjxwvp", {}, nullptr, true}},
+       {"hold", "hide", "open " + web("kzqjxwvp")}},
+      {"rows that come late",
+       {{"plan"},
+        {"plan", {}, nullptr, true},
+        {"plan budget", {.open = true}, nullptr, false, 0.0},
+        {"plan budget", {}, nullptr, false, 0.5},
+        {"plan budget", {}, nullptr, true, 1.0}},
+       {"hold", "hold", "hide", "open C:\\f\\plan budget.xlsx"}},
+      {"an arrow typed with the text moves in the text's rows",
+       {{"zz"},
+        {"zz", {}, nullptr, true},
+        {"plan", {.down = true}},
+        {"plan", {}, nullptr, true},
+        {"plan", {.open = true}}},
+       {"hold", "hide", "open C:\\f\\plan budget.xlsx"}},
+      {"rows that never come: the key is dropped and the input flows again",
+       {{"plan"},
+        {"plan", {}, nullptr, true},
+        {"plan budget", {.open = true}, nullptr, false, 0.0},
+        {"plan budget", {}, nullptr, false, 1.9},
+        {"plan budget", {}, nullptr, false, 2.1},
+        {"plan budget", {}, nullptr, true, 2.2}},
+       {"hold", "hold"}},
+      {"a selection moved off the first row stays on its item when an online row comes on top",
+       {{"memo"},
+        {"memo", {}, nullptr, true},
+        {"memo", {.down = true}},
+        {"memo", {}, "memo", true},
+        {"memo", {.open = true}}},
+       {"hide", "open C:\\f\\memo b.txt"},
+       {"memo"}},
+      {"Enter in the frame that takes rebuilt rows acts on the row it saw selected",
+       {{"memo"}, {"memo", {}, nullptr, true}, {"memo", {.open = true}, "memo", true}},
+       {"hide", "open C:\\f\\memo a.txt"}},
+      {"the first row stays selected, so the online answer on top is what Enter takes",
+       {{"memo"}, {"memo", {}, nullptr, true}, {"memo", {}, "memo", true}, {"memo", {.open = true}}},
+       {"hide", "open https://finance.example/memo"}},
+      {"a refresh that comes after a newer text",
+       {{"ab"}, {"ab", {}, nullptr, true}, {"abc"}, {"abc", {}, "ab", true}, {"abc", {.open = true}}},
+       {"hide", "open " + web("abc")},
+       {"ab", "abc"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Road r;
+    for (const Frame& f : c.frames) {
+      if (f.online) r.online_answer(f.online);
+      if (f.answer) r.answer();
+      r.c.query_text = f.field;
+      if (r.c.check_focus(true, r.host)) r.c.after_field(f.keys, r.host, f.at);
+    }
+    std::vector<std::string> calls;
+    for (const std::string& call : r.host.take()) {
+      if (call == "hold" || call == "hide" || call.starts_with("open ") || call.starts_with("alt ")) {
+        calls.push_back(call);
+      }
+    }
+    EXPECT_EQ(calls, c.calls);
+    if (!c.asked.empty()) EXPECT_EQ(r.asked(), c.asked);
+  }
 }
 
 TEST(Spinner, SpokeAlphasTrailTheHead) {
