@@ -4,12 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "base/channel.h"
 #include "base/platform.h"
 #include "base/repaint.h"
 #include "core/autostart_win.h"
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/config_watcher.h"
 #include "core/icon_loader_win.h"
 #include "core/shared_config.h"
@@ -34,7 +36,7 @@ namespace {
 // the hot key, and every thread gets the window's repaint handle.
 std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const SharedIndexPtr& index,
                                                     const SharedConfigPtr& config, const Sender<Signal>& reindex,
-                                                    std::optional<std::int64_t> config_mtime) {
+                                                    std::optional<FileStamp> config_stamp) {
   setup_fonts(ctx);
   set_search_hwnd(ctx.hwnd());
   SearchWindowLinks links;
@@ -45,7 +47,7 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
   links.icon_store = std::make_shared<IconStore>();
   links.icon_tx = spawn_icon_loader(links.icon_store, repaint);
   start_shell_thread(reindex, repaint, config);
-  spawn_config_watcher(config, reindex, repaint, config_mtime);
+  spawn_config_watcher(config, reindex, repaint, config_stamp, set_autostart);
   updater_startup();
   links.image_loader =
       start_image_loader(repaint, config, image_loader_io([](const Config& c) { return kakao_auth(c); }));
@@ -55,10 +57,14 @@ std::unique_ptr<WindowApp> create_search_window_app(WindowContext& ctx, const Sh
 }  // namespace
 
 bool run_search_window() {
-  // Taken before the read, so the watcher applies a change saved meanwhile.
-  const std::optional<std::int64_t> config_mtime = file_mtime(config_path());
-  auto config = std::make_shared<SharedConfig>(load_config());
-  set_autostart(config->read([](const Config& c) { return c.launch_at_startup; }));
+  // A file held at logon (a scanner, a sync tool) is waited for a while.
+  copy_earlier_settings();
+  ConfigForUse loaded =
+      read_config_for_use(config_file_io(), kStartReadAttempts, [] { std::this_thread::sleep_for(kStartReadPause); });
+  // Still held: the program runs on the defaults, but nothing acts on them
+  // until the watcher has read the user's settings.
+  auto config = std::make_shared<SharedConfig>(loaded.config.value_or(default_config()), loaded.config.has_value());
+  if (loaded.config) set_autostart(loaded.config->launch_at_startup);
   auto index = std::make_shared<SharedIndex>();
   // The index starts building before any window exists.
   Sender<Signal> reindex = start_indexer(index, config);
@@ -66,7 +72,7 @@ bool run_search_window() {
   // Made up front so every thread started during creation can hold it.
   const WindowOptions options = search_window_options(std::make_shared<RepaintHandle>());
   return run_window(
-      options, [&](WindowContext& ctx) { return create_search_window_app(ctx, index, config, reindex, config_mtime); });
+      options, [&](WindowContext& ctx) { return create_search_window_app(ctx, index, config, reindex, loaded.stamp); });
 }
 
 }  // namespace virtak

@@ -47,6 +47,20 @@ std::optional<std::uint64_t> file_size(const std::string& path);
 // Modification time in an opaque platform unit; none when unreadable.
 std::optional<std::int64_t> file_mtime(const std::string& path);
 
+// What tells one version of a file from the next: its time, its size, and
+// which file it is (every replacement through a rename is a new file), so
+// two saves within one tick of the clock still differ.
+struct FileStamp {
+  std::int64_t mtime = 0;
+  std::uint64_t size = 0;
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+// None when the file is missing or cannot be examined. Taken without
+// opening the contents, so a file held without sharing still answers.
+std::optional<FileStamp> file_stamp(const std::string& path);
+
 std::uint32_t current_process_id();
 
 struct LocalTime {

@@ -139,6 +139,22 @@ std::optional<std::int64_t> file_mtime(const std::string& path) {
                                    data.ftLastWriteTime.dwLowDateTime);
 }
 
+std::optional<FileStamp> file_stamp(const std::string& path) {
+  // No access asked for: only the attributes are read, which any sharing mode allows.
+  HANDLE h = CreateFileW(to_wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool ok = GetFileInformationByHandle(h, &info) != 0;
+  CloseHandle(h);
+  if (!ok) return std::nullopt;
+  auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+  return FileStamp{
+      static_cast<std::int64_t>(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)),
+      join(info.nFileSizeHigh, info.nFileSizeLow), info.dwVolumeSerialNumber,
+      join(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
 std::uint32_t current_process_id() { return GetCurrentProcessId(); }
 
 LocalTime local_time_now() {

@@ -4,10 +4,10 @@
 
 namespace virtak {
 
-std::string seal_secret(std::string_view plain, const SecretProtector& p) {
-  if (plain.empty()) return {};
+std::optional<std::string> seal_secret(std::string_view plain, const SecretProtector& p) {
+  if (plain.empty()) return std::string();
   std::optional<std::string> blob = p.protect(plain);
-  if (!blob) return {};
+  if (!blob) return std::nullopt;
   return std::string(kSealedPrefix) + base64_encode(*blob);
 }
 

@@ -18,9 +18,9 @@ class SecretProtector {
 const SecretProtector& system_protector();
 
 // Stored form of a key: "" stays "", anything else becomes the prefix and the
-// base64 of the protected bytes. Protection failing stores "" rather than
-// the key in the clear.
-std::string seal_secret(std::string_view plain, const SecretProtector& p);
+// base64 of the protected bytes. None when protection failed: the key is
+// never stored in the clear, and "" in its place would erase it.
+std::optional<std::string> seal_secret(std::string_view plain, const SecretProtector& p);
 // The key from its stored form. A value without the prefix is an older plain
 // key and is taken as it is; a sealed value that cannot be opened (another
 // user or machine) reads as "".

@@ -58,10 +58,11 @@ bool read_categories(const Json& j, Categories& out) {
   return true;
 }
 
-bool read_secret(const Json& j, std::string& out, const SecretProtector& secrets) {
-  std::string stored;
-  if (!read_string(j, stored)) return false;
-  out = open_secret(stored, secrets);
+bool read_secret(const Json& j, std::string& out, std::optional<std::string>& stored, const SecretProtector& secrets) {
+  std::string text;
+  if (!read_string(j, text)) return false;
+  out = open_secret(text, secrets);
+  stored = std::move(text);
   return true;
 }
 
@@ -113,10 +114,15 @@ std::string config_dir(const EnvLookup& env) { return join_path(env("APPDATA").v
 
 std::string config_path(const EnvLookup& env) { return join_path(config_dir(env), "config.json"); }
 
-std::optional<Config> parse_config(std::string_view text, const Config& defaults, const SecretProtector& secrets) {
+std::optional<Config> parse_config(std::string_view text, const Config& defaults, const SecretProtector& secrets,
+                                   StoredKeys* stored) {
   std::optional<Json> j = parse_json_strict(text);
   if (!j) return std::nullopt;
   Config c = defaults;
+  StoredKeys keys;
+  auto secret = [&](const Json& v, std::string& out, std::optional<std::string>& as_stored) {
+    return read_secret(v, out, as_stored, secrets);
+  };
   bool ok =
       read_record(*j, {{"hotkey", [&](const Json& v) { return read_hotkey(v, c.hotkey); }},
                        {"launch_at_startup", [&](const Json& v) { return read_bool(v, c.launch_at_startup); }},
@@ -126,8 +132,8 @@ std::optional<Config> parse_config(std::string_view text, const Config& defaults
                        {"max_results", [&](const Json& v) { return read_u64(v, c.max_results); }},
                        {"web_engine", [&](const Json& v) { return read_string(v, c.web_engine); }},
                        {"online", [&](const Json& v) { return read_bool(v, c.online); }},
-                       {"kakao_key", [&](const Json& v) { return read_secret(v, c.kakao_key, secrets); }},
-                       {"datagokr_key", [&](const Json& v) { return read_secret(v, c.datagokr_key, secrets); }},
+                       {"kakao_key", [&](const Json& v) { return secret(v, c.kakao_key, keys.kakao_key); }},
+                       {"datagokr_key", [&](const Json& v) { return secret(v, c.datagokr_key, keys.datagokr_key); }},
                        {"categories", [&](const Json& v) { return read_categories(v, c.categories); }},
                        {"index_drives", [&](const Json& v) { return read_bool(v, c.index_drives); }},
                        {"index_network", [&](const Json& v) { return read_bool(v, c.index_network); }},
@@ -139,10 +145,16 @@ std::optional<Config> parse_config(std::string_view text, const Config& defaults
                        {"first_run_done", [&](const Json& v) { return read_bool(v, c.first_run_done); }},
                        {"auto_update", [&](const Json& v) { return read_bool(v, c.auto_update); }}});
   if (!ok) return std::nullopt;
+  if (stored != nullptr) *stored = std::move(keys);
   return c;
 }
 
-std::string config_to_json(const Config& c, const SecretProtector& secrets) {
+std::optional<std::string> config_file_text(const Config& c, const StoredKeys& kept, const SecretProtector& secrets) {
+  std::optional<std::string> kakao_key = kept.kakao_key ? kept.kakao_key : seal_secret(c.kakao_key, secrets);
+  std::optional<std::string> datagokr_key =
+      kept.datagokr_key ? kept.datagokr_key : seal_secret(c.datagokr_key, secrets);
+  if (!kakao_key || !datagokr_key) return std::nullopt;
+
   OrderedJson hotkey = OrderedJson::object();
   hotkey["ctrl"] = c.hotkey.ctrl;
   hotkey["alt"] = c.hotkey.alt;
@@ -161,8 +173,8 @@ std::string config_to_json(const Config& c, const SecretProtector& secrets) {
   j["max_results"] = c.max_results;
   j["web_engine"] = c.web_engine;
   j["online"] = c.online;
-  j["kakao_key"] = seal_secret(c.kakao_key, secrets);
-  j["datagokr_key"] = seal_secret(c.datagokr_key, secrets);
+  j["kakao_key"] = std::move(*kakao_key);
+  j["datagokr_key"] = std::move(*datagokr_key);
   j["categories"] = std::move(categories);
   j["index_drives"] = c.index_drives;
   j["index_network"] = c.index_network;
@@ -176,11 +188,22 @@ std::string config_to_json(const Config& c, const SecretProtector& secrets) {
   return json_dump_indented(j);
 }
 
+std::string config_to_json(const Config& c, const SecretProtector& secrets) {
+  const StoredKeys sealed{seal_secret(c.kakao_key, secrets).value_or(std::string()),
+                          seal_secret(c.datagokr_key, secrets).value_or(std::string())};
+  return *config_file_text(c, sealed, secrets);
+}
+
 Config load_config() { return try_load_config().value_or(default_config()); }
 
 std::optional<Config> try_load_config() { return try_load_config(config_file_io()); }
 
 std::optional<Config> try_load_config(const ConfigFileIo& io) {
+  copy_earlier_settings();
+  return read_config_for_use(io);
+}
+
+void copy_earlier_settings() {
   const std::string path = config_path();
   if (!path_exists(path)) {
     // One-time copy from the product's earlier name, only under APPDATA.
@@ -192,15 +215,16 @@ std::optional<Config> try_load_config(const ConfigFileIo& io) {
       }
     }
   }
-  return read_config_for_use(io);
 }
 
-void save_config(const Config& c) { save_config(c, kWaitingRenameAttempts); }
+void save_config(const Config& c) { save_config(c, StoredKeys{}, kWaitingRenameAttempts); }
 
-bool save_config(const Config& c, int rename_attempts) {
+bool save_config(const Config& c, const StoredKeys& kept, int rename_attempts) {
+  std::optional<std::string> text = config_file_text(c, kept);
+  if (!text) return false;
   const std::string dir = config_dir();
   create_directories(dir);
-  return write_file_replacing(join_path(dir, "config.json"), config_to_json(c), rename_attempts);
+  return write_file_replacing(join_path(dir, "config.json"), *text, rename_attempts);
 }
 
 std::string web_search_url(const Config& c, std::string_view query) {

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "base/platform.h"
+#include "base/secret.h"
+#include "base/session_lock.h"
 #include "base/unicode.h"
 
 namespace virtak {
@@ -38,18 +40,29 @@ std::size_t bit(ConfigKey key) { return static_cast<std::size_t>(key); }
 }  // namespace
 
 ConfigFileRead config_file_read(const FileRead& file) {
+  ConfigFileRead out;
   switch (file.status) {
     case ReadStatus::NotFound:
-      return {ConfigFileState::Missing, {}};
+      out.state = ConfigFileState::Missing;
+      return out;
     case ReadStatus::Failed:
-      return {ConfigFileState::Busy, {}};
+      out.state = ConfigFileState::Busy;
+      return out;
     case ReadStatus::Ok:
       break;
   }
-  if (!is_valid_utf8(file.data)) return {ConfigFileState::NotText, {}};
-  std::optional<Config> parsed = parse_config(file.data, default_config());
-  if (!parsed) return {ConfigFileState::Damaged, {}};
-  return {ConfigFileState::Parsed, std::move(*parsed)};
+  std::optional<Config> parsed;
+  if (!is_valid_utf8(file.data)) {
+    out.state = ConfigFileState::NotText;
+  } else if (!(parsed = parse_config(file.data, default_config(), system_protector(), &out.stored))) {
+    out.state = ConfigFileState::Damaged;
+  } else {
+    out.state = ConfigFileState::Parsed;
+    out.config = std::move(*parsed);
+    return out;
+  }
+  out.bytes = file.data;
+  return out;
 }
 
 ConfigKeys config_keys(std::initializer_list<ConfigKey> keys) {
@@ -74,13 +87,28 @@ Config with_keys(Config base, const Config& from, ConfigKeys keys) {
 }
 
 ConfigFileIo config_file_io(int rename_attempts) {
+  // One lock for both processes, opened once; never destroyed, as workers
+  // may still save during exit.
+  static SessionLock* const file_lock = new SessionLock("Virtak_Config_Mutex");
+  const std::chrono::milliseconds lock_wait =
+      rename_attempts > kNoWait ? kWaitingLockTime : std::chrono::milliseconds(0);
   ConfigFileIo io;
   io.read = [] { return config_file_read(read_file(config_path())); };
-  io.write = [rename_attempts](const Config& c) { return save_config(c, rename_attempts); };
+  io.write = [rename_attempts](const Config& c, const StoredKeys& kept) {
+    return save_config(c, kept, rename_attempts);
+  };
+  io.keep_unreadable = [rename_attempts](std::string_view bytes) {
+    return write_file_replacing(join_path(config_dir(), kUnreadableConfigName), bytes, rename_attempts);
+  };
+  io.lock = [lock_wait] { return file_lock->lock(lock_wait); };
+  io.unlock = [] { file_lock->unlock(); };
+  io.stamp = [] { return file_stamp(config_path()); };
   return io;
 }
 
-std::optional<Config> store_config_keys(const ConfigFileIo& io, const Config& values, ConfigKeys keys) {
+namespace {
+
+std::optional<Config> store_locked(const ConfigFileIo& io, const Config& values, ConfigKeys keys) {
   ConfigFileRead file = io.read();
   switch (file.state) {
     case ConfigFileState::Busy:
@@ -89,17 +117,37 @@ std::optional<Config> store_config_keys(const ConfigFileIo& io, const Config& va
     case ConfigFileState::Parsed: {
       Config merged = with_keys(file.config, values, keys);
       if (merged == file.config) return merged;
-      if (!io.write(merged)) return std::nullopt;
+      // A key sealed on another machine or account reads as "" here: while
+      // its value stays, its stored text is written back as it was.
+      StoredKeys kept;
+      if (merged.kakao_key == file.config.kakao_key) kept.kakao_key = file.stored.kakao_key;
+      if (merged.datagokr_key == file.config.datagokr_key) kept.datagokr_key = file.stored.datagokr_key;
+      if (!io.write(merged, kept)) return std::nullopt;
       return merged;
     }
-    case ConfigFileState::Missing:
     case ConfigFileState::NotText:
     case ConfigFileState::Damaged:
+      // Nothing of it can be merged, but the user may still want it back.
+      if (!io.keep_unreadable(file.bytes)) return std::nullopt;
+      break;
+    case ConfigFileState::Missing:
       break;
   }
-  // Nothing of the file can be kept.
-  if (!io.write(values)) return std::nullopt;
+  if (!io.write(values, StoredKeys{})) return std::nullopt;
   return values;
+}
+
+}  // namespace
+
+std::optional<Config> store_config_keys(const ConfigFileIo& io, const Config& values, ConfigKeys keys) {
+  // Held from the read to the rename: a merge of the other process in
+  // between would be lost while its writer believes it saved.
+  if (!io.lock()) return std::nullopt;
+  struct Unlock {
+    const ConfigFileIo& io;
+    ~Unlock() { io.unlock(); }
+  } unlock{io};
+  return store_locked(io, values, keys);
 }
 
 std::optional<Config> read_config_for_use(const ConfigFileIo& io) {
@@ -120,6 +168,17 @@ std::optional<Config> read_config_for_use(const ConfigFileIo& io) {
   // put there meanwhile are used, not overwritten.
   const Config defaults = default_config();
   return store_config_keys(io, defaults, ConfigKeys{}).value_or(defaults);
+}
+
+ConfigForUse read_config_for_use(const ConfigFileIo& io, int attempts, const std::function<void()>& pause) {
+  for (int attempt = 1;; ++attempt) {
+    // Taken before the read: a save that slips in between is read again
+    // later, never missed.
+    std::optional<FileStamp> stamp = io.stamp();
+    if (std::optional<Config> config = read_config_for_use(io)) return {std::move(config), stamp};
+    if (attempt >= attempts) return {};
+    pause();
+  }
 }
 
 }  // namespace virtak

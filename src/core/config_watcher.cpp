@@ -2,9 +2,7 @@
 
 #include <thread>
 
-#include "base/platform.h"
 #include "base/threads.h"
-#include "base/unicode.h"
 #include "core/shell_requests.h"
 
 namespace virtak {
@@ -23,15 +21,10 @@ ConfigChange compare_configs(const Config& a, const Config& b) {
 }
 
 // The real file, clock and shell window.
-ConfigWatcherIo system_watcher_io() {
+ConfigWatcherIo system_watcher_io(std::function<void(bool on)> set_autostart) {
   ConfigWatcherIo io;
-  io.mtime = [] { return file_mtime(config_path()); };
-  io.read_text = []() -> std::optional<std::string> {
-    FileRead r = read_file(config_path());
-    if (r.status != ReadStatus::Ok || !is_valid_utf8(r.data)) return std::nullopt;
-    return std::move(r.data);
-  };
-  io.defaults = [] { return default_config(); };
+  io.file = config_file_io();
+  io.set_autostart = std::move(set_autostart);
   io.reload_hotkey = post_reload_hotkey;
   io.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
   return io;
@@ -40,26 +33,52 @@ ConfigWatcherIo system_watcher_io() {
 }  // namespace
 
 ConfigWatcher::ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint, ConfigWatcherIo io,
-                             std::optional<std::int64_t> loaded_mtime)
+                             std::optional<FileStamp> loaded)
     : config_(std::move(config)),
       reindex_(std::move(reindex)),
       repaint_(std::move(repaint)),
       io_(std::move(io)),
-      last_mtime_(loaded_mtime) {}
+      last_seen_(loaded) {}
 
 bool ConfigWatcher::poll() {
-  std::optional<std::int64_t> now = io_.mtime();
-  if (now == last_mtime_) return false;
-  last_mtime_ = now;
-  std::optional<std::string> text = io_.read_text();
-  if (!text) return false;
-  // A half-edited file is ignored rather than applied.
-  std::optional<Config> read = parse_config(*text, io_.defaults());
-  if (!read) return false;
-  ConfigChange change = compare_configs(config_->snapshot(), *read);
+  if (!config_->from_file()) return first_read();
+  std::optional<FileStamp> now = io_.file.stamp();
+  if (now == last_seen_) return false;
+  ConfigFileRead read = io_.file.read();
+  switch (read.state) {
+    case ConfigFileState::Busy:
+      return false;
+    case ConfigFileState::Parsed:
+      last_seen_ = now;
+      return apply(std::move(read.config));
+    case ConfigFileState::Missing:
+    case ConfigFileState::NotText:
+    case ConfigFileState::Damaged:
+      // A half-edited or deleted file is ignored until it changes again.
+      last_seen_ = now;
+      return false;
+  }
+  return false;
+}
+
+bool ConfigWatcher::first_read() {
+  // By the rules of a start: a missing or undecodable file gets the defaults.
+  ConfigForUse read = read_config_for_use(io_.file, 1, {});
+  if (!read.config) return false;
+  last_seen_ = read.stamp;
+  const bool launch_at_startup = read.config->launch_at_startup;
+  const bool replaced = apply(std::move(*read.config));
+  config_->set_from_file();
+  // Held back at start, so that the defaults never removed the entry.
+  if (io_.set_autostart) io_.set_autostart(launch_at_startup);
+  return replaced;
+}
+
+bool ConfigWatcher::apply(Config read) {
+  ConfigChange change = compare_configs(config_->snapshot(), read);
   if (!change.any) return false;
 
-  config_->write([&](Config& c) { c = std::move(*read); });
+  config_->write([&](Config& c) { c = std::move(read); });
   CONFIG_GENERATION.fetch_add(1);
   if (change.hotkey && io_.reload_hotkey) io_.reload_hotkey();
   if (change.reindex) reindex_.send(Signal{});
@@ -75,10 +94,12 @@ void ConfigWatcher::run() {
 }
 
 void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint,
-                          std::optional<std::int64_t> loaded_mtime) {
-  spawn_detached([config = std::move(config), reindex = std::move(reindex), repaint = std::move(repaint),
-                  loaded_mtime]() mutable {
-    ConfigWatcher(std::move(config), std::move(reindex), std::move(repaint), system_watcher_io(), loaded_mtime).run();
+                          std::optional<FileStamp> loaded, std::function<void(bool on)> set_autostart) {
+  spawn_detached([config = std::move(config), reindex = std::move(reindex), repaint = std::move(repaint), loaded,
+                  set_autostart = std::move(set_autostart)]() mutable {
+    ConfigWatcher(std::move(config), std::move(reindex), std::move(repaint),
+                  system_watcher_io(std::move(set_autostart)), loaded)
+        .run();
   });
 }
 

@@ -8,8 +8,10 @@
 #include <string>
 
 #include "base/channel.h"
+#include "base/platform.h"
 #include "base/repaint.h"
 #include "core/config.h"
+#include "core/config_file.h"
 #include "core/shared_config.h"
 
 namespace virtak {
@@ -22,34 +24,44 @@ struct ConfigChange {
 };
 
 struct ConfigWatcherIo {
-  std::function<std::optional<std::int64_t>()> mtime;     // none when unreadable
-  std::function<std::optional<std::string>()> read_text;  // valid UTF-8, or none
-  std::function<Config()> defaults;                       // for keys the file lacks
-  std::function<void()> reload_hotkey;                    // posts to the shell window, if any
+  // config.json: its version, its reading and, for settings that could not
+  // be read at start, the writes of a first read (core/config_file.h).
+  ConfigFileIo file;
+  std::function<void(bool on)> set_autostart;  // once the settings are first read here
+  std::function<void()> reload_hotkey;         // posts to the shell window, if any
   std::function<void(std::chrono::milliseconds)> sleep;
 };
 
 class ConfigWatcher {
  public:
-  // `loaded_mtime`: the file's modification time taken just before the
-  // running settings were read, so a change saved after that read is applied.
+  // `loaded`: the version of the file that the running settings were read
+  // from (taken just before that read, so a change saved after it is
+  // applied); none when they were not read from the file. While the record
+  // is not from the file yet, every poll tries the first read.
   ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint, ConfigWatcherIo io,
-                std::optional<std::int64_t> loaded_mtime);
+                std::optional<FileStamp> loaded);
   // One poll (without the pause); true when the record was replaced.
   bool poll();
   // Pauses 800 ms between polls, for ever.
   [[noreturn]] void run();
 
  private:
+  // The settings read the first time, with what start-up left undone.
+  bool first_read();
+  // Replaces the record when `read` differs and tells whoever must react.
+  bool apply(Config read);
+
   SharedConfigPtr config_;
   Sender<Signal> reindex_;
   RepaintPtr repaint_;
   ConfigWatcherIo io_;
-  std::optional<std::int64_t> last_mtime_;
+  // Recorded only once a read got the file's bytes: a read that failed is
+  // tried again at the next poll.
+  std::optional<FileStamp> last_seen_;
 };
 
-// Starts the watcher as a detached thread; `loaded_mtime` as for ConfigWatcher.
+// Starts the watcher as a detached thread; `loaded` as for ConfigWatcher.
 void spawn_config_watcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint,
-                          std::optional<std::int64_t> loaded_mtime);
+                          std::optional<FileStamp> loaded, std::function<void(bool on)> set_autostart);
 
 }  // namespace virtak

@@ -15,7 +15,15 @@ namespace virtak {
 
 class SharedConfig {
  public:
-  explicit SharedConfig(Config c) : config_(std::move(c)) {}
+  // `from_file` false: config.json could not be read at start and `c` only
+  // stands in for the user's settings until the watcher has read them.
+  explicit SharedConfig(Config c, bool from_file = true) : config_(std::move(c)), from_file_(from_file) {}
+
+  // Until this holds, nothing may act on the record in a way that changes
+  // the machine or a file: defaults would overwrite the user's settings.
+  bool from_file() const { return from_file_.load(); }
+  // The record now holds the file's settings.
+  void set_from_file() { from_file_.store(true); }
 
   Config snapshot() const {
     std::shared_lock lock(mutex_);
@@ -37,6 +45,7 @@ class SharedConfig {
  private:
   mutable std::shared_mutex mutex_;
   Config config_;
+  std::atomic<bool> from_file_;
 };
 
 using SharedConfigPtr = std::shared_ptr<SharedConfig>;

@@ -270,10 +270,11 @@ void shell_thread_main() {
   SetTimer(hwnd, TIMER_STARTUP_HIDE, 50, nullptr);
   bool registered = register_hotkey(hwnd);
 
-  // Shown once, at the first start whose hot key works.
+  // Shown once, at the first start whose hot key works and whose settings
+  // could be read: stand-in defaults know nothing of an earlier balloon.
   const Shared* s = shared();
   std::optional<std::string> welcome;
-  if (s != nullptr && registered) {
+  if (s != nullptr && registered && s->shared_config->from_file()) {
     welcome = s->shared_config->read([](const Config& c) -> std::optional<std::string> {
       if (c.first_run_done) return std::nullopt;
       return first_run_balloon_text(hotkey_label(c.hotkey));

@@ -16,7 +16,10 @@ void maintenance_cycle(const MaintenanceIo& io) {
   UpdateCheckResult checked = io.check();
   UpdateInfo* info = std::get_if<UpdateInfo>(&checked);
   if (info == nullptr) return;  // the next cycle asks again
-  bool auto_update = io.auto_update();
+  // Never decided on defaults that stand in for a file held by another program.
+  std::optional<bool> auto_update_setting = io.auto_update();
+  if (!auto_update_setting) return;
+  const bool auto_update = *auto_update_setting;
 
   if (is_newer_than_current(info->latest) && auto_update && info->failures < MAX_AUTO_INSTALL_FAILURES &&
       !io.search_window_visible()) {

@@ -28,8 +28,8 @@ inline constexpr std::string_view kNewVersionBalloonText =
     "트레이 아이콘 → 설정 → 정보에서 새 버전을 설치할 수 있습니다.";
 
 struct MaintenanceIo {
-  std::function<UpdateCheckResult()> check;  // unforced
-  std::function<bool()> auto_update;         // read fresh from config.json
+  std::function<UpdateCheckResult()> check;          // unforced
+  std::function<std::optional<bool>()> auto_update;  // read fresh from config.json; none while unreadable
   std::function<bool()> search_window_visible;
   std::function<std::optional<std::string>(const UpdateInfo&)> install;  // none on success
   std::function<UpdateInfo()> load;
@@ -39,7 +39,8 @@ struct MaintenanceIo {
 };
 
 // One cycle without the interval that follows it: check, maybe install,
-// maybe announce. Errors are absorbed.
+// maybe announce. Errors are absorbed; settings that cannot be read decide
+// nothing until the next cycle.
 void maintenance_cycle(const MaintenanceIo& io);
 // The first delay, then a cycle every interval, for ever.
 [[noreturn]] void maintenance_loop(const MaintenanceIo& io);

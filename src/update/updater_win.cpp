@@ -20,7 +20,11 @@ void sleep_seconds(std::int64_t seconds) { std::this_thread::sleep_for(std::chro
 MaintenanceIo system_maintenance_io() {
   MaintenanceIo io;
   io.check = [] { return check_for_update(false); };
-  io.auto_update = [] { return load_config().auto_update; };
+  io.auto_update = []() -> std::optional<bool> {
+    std::optional<Config> config = try_load_config();
+    if (!config) return std::nullopt;
+    return config->auto_update;
+  };
   io.search_window_visible = [] { return search_window_visible(); };
   io.install = [](const UpdateInfo& info) { return download_and_install(info); };
   io.load = load_update_info;

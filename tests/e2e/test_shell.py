@@ -1,6 +1,7 @@
 """The main process's hidden shell window seen from outside: its existence,
 the hot key and the first-run record, quitting, re-index requests, and the
 windows it must leave alone."""
+import base64
 import json
 import os
 import shutil
@@ -15,12 +16,12 @@ WS_EX_TOPMOST = 0x8
 FIXTURE = drive_c("fixture-shell")
 
 
-def write_small_config():
+def write_small_config(**settings):
     """Indexes one tiny folder so that runs end quickly."""
     shutil.rmtree(FIXTURE, ignore_errors=True)
     os.makedirs(FIXTURE)
     open(os.path.join(FIXTURE, "note.txt"), "w").close()
-    write_config(["C:\\fixture-shell"])
+    write_config(["C:\\fixture-shell"], **settings)
 
 
 def run_finished():
@@ -44,6 +45,15 @@ class ShellWindowTest(VirtakTestCase):
         self.assertTrue(self.field("status.json", "hotkey_ok"))
         self.assertTrue(self.field("config.json", "first_run_done"))
         self.assertIsNone(main.poll())
+
+    def test_the_first_run_record_keeps_keys_sealed_elsewhere(self):
+        # Sealed for another Windows user or machine: they cannot be opened here.
+        foreign = "dpapi:" + base64.b64encode(b"\x01\x00\x00\x00sealed for someone else").decode()
+        write_small_config(kakao_key=foreign, datagokr_key=foreign)
+        self.start_main()
+        self.assertTrue(self.field("config.json", "first_run_done"))
+        self.assertEqual(self.field("config.json", "kakao_key"), foreign)
+        self.assertEqual(self.field("config.json", "datagokr_key"), foreign)
 
     def test_a_taken_hot_key_is_reported_and_first_run_waits_for_a_working_one(self):
         # Held long enough to outlast even a slow start of the main process.

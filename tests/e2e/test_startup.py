@@ -1,9 +1,12 @@
-"""Roles of the executable: start with Windows, single instance, quit."""
+"""Roles of the executable: start with Windows, single instance, quit; a
+start while the settings file is held by another program."""
 import json
 import os
+import shutil
 import subprocess
 
-from harness import RUN_KEY, VirtakTestCase, exe, winprobe, reg_query, settings_dir, user_name
+from harness import (RUN_KEY, WINE, VirtakTestCase, drive_c, exe, read_status, reg_query, settings_dir, user_name,
+                     wait_until, wine, winprobe, write_config)
 
 DEFAULT_CONFIG = """{
   "hotkey": {
@@ -108,3 +111,46 @@ class SingleInstanceTest(VirtakTestCase):
         self.assertEqual(host.wait(timeout=30), 0)
         self.wait_window("VirtakShellWnd", "Virtak Shell")
         self.assertIsNone(main.poll())
+
+
+class HeldSettingsFileTest(VirtakTestCase):
+    FOLDER = drive_c("held-settings")
+
+    def setUp(self):
+        super().setUp()
+        shutil.rmtree(self.FOLDER, ignore_errors=True)
+        os.makedirs(self.FOLDER)
+        open(os.path.join(self.FOLDER, "note.txt"), "w").close()
+
+    def tearDown(self):
+        super().tearDown()
+        shutil.rmtree(self.FOLDER, ignore_errors=True)
+
+    def test_a_file_held_at_start_keeps_the_run_entry_and_applies_once_released(self):
+        # The user's settings and the Run entry of an earlier start.
+        write_config(["C:\\held-settings"], launch_at_startup=True, first_run_done=True)
+        written = self.read_settings_file()
+        run_value = '"%s"' % exe()
+        self.assertEqual(wine(["reg", "add", RUN_KEY, "/v", "Virtak", "/t", "REG_SZ", "/d", run_value, "/f"])
+                         .returncode, 0)
+        # A scanner holds the file without sharing until told to let go.
+        holder = subprocess.Popen([WINE, exe("hold_file.exe"), settings_dir_win() + "\\config.json", "300000"],
+                                  stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self._started.append(holder)
+        self.assertEqual(json.loads(holder.stdout.readline()), {"held": True})
+
+        # The main process gave up waiting for the file and runs meanwhile.
+        self.start_main()
+        self.assertEqual(reg_query(RUN_KEY, "Virtak"), run_value)
+
+        holder.stdin.close()
+        self.assertEqual(json.loads(holder.stdout.readline()), {"released": True})
+        # The file's settings apply: only its folder is indexed now.
+        self.assertTrue(wait_until(lambda: (read_status() or {}).get("roots") == [["C:\\held-settings", 2]], 120),
+                        read_status())
+        self.assertEqual(reg_query(RUN_KEY, "Virtak"), run_value)
+        self.assertEqual(self.read_settings_file(), written)
+
+
+def settings_dir_win():
+    return "C:\\users\\%s\\AppData\\Roaming\\Virtak" % user_name()

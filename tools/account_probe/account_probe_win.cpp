@@ -54,7 +54,8 @@ int wmain(int argc, wchar_t** argv) {
     return fresh.load() == account ? 0 : 1;
   }
   if (command == L"seal" && argc == 3) {
-    const std::string sealed = virtak::seal_secret(virtak::from_wide(argv[2]), virtak::system_protector());
+    const std::string sealed =
+        virtak::seal_secret(virtak::from_wide(argv[2]), virtak::system_protector()).value_or(std::string());
     if (sealed.empty()) return 1;
     std::printf("%s\n", sealed.c_str());
     return 0;

@@ -7,39 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "base/secret.h"
 #include "core/config_watcher.h"
+#include "core/memory_config_file.h"
 #include "core/shared_config.h"
 
 namespace virtak {
 namespace {
 
-// config.json in memory, as both processes see it.
-struct MemoryFile {
-  std::optional<std::string> text;
-  bool denied = false;
-  bool write_fails = false;
-  std::int64_t mtime = 1;
-  int writes = 0;
-
-  ConfigFileIo io() {
-    ConfigFileIo io;
-    io.read = [this] {
-      FileRead r;
-      r.status = denied ? ReadStatus::Failed : text ? ReadStatus::Ok : ReadStatus::NotFound;
-      if (r.status == ReadStatus::Ok) r.data = *text;
-      return config_file_read(r);
-    };
-    io.write = [this](const Config& c) {
-      if (write_fails) return false;
-      text = config_to_json(c);
-      ++mtime;
-      ++writes;
-      return true;
-    };
-    return io;
-  }
-  Config config() const { return parse_config(text.value_or(""), default_config()).value(); }
-};
+using MemoryFile = test::MemoryConfigFile;
 
 Config with_blur_off_and_depth_5() {
   Config c = default_config();
@@ -57,28 +33,104 @@ TEST(StoreConfigKeys, OnlyTheWritersKeysReplaceWhatTheFileHolds) {
   Config merged = other;
   merged.launch_at_startup = true;
 
+  const std::string cp949 = "{\"web_engine\": \"\xB3\xD7\xC0\xCC\xB9\xF6\"}";  // 네이버, in the old code page
+  const std::string damaged = "{\"theme\": \"dark\"}";
   struct Case {
     const char* what;
     std::optional<std::string> text;
-    bool denied, write_fails;
+    bool denied, write_fails, keep_fails;
     std::optional<Config> result;  // also what the file then holds
     int writes;
+    std::optional<std::string> kept;  // the bytes kept beside it
   } cases[] = {
-      {"another writer's file", config_to_json(other), false, false, merged, 1},
-      {"the key is already there", config_to_json(merged), false, false, merged, 0},
-      {"no file: written whole", std::nullopt, false, false, values, 1},
-      {"not UTF-8: written whole", "{\"web_engine\": \"\xFF\"}", false, false, values, 1},
-      {"not a record: written whole", "{\"theme\": \"dark\"}", false, false, values, 1},
-      {"unreadable: left alone", config_to_json(other), true, false, std::nullopt, 0},
-      {"not replaced", config_to_json(other), false, true, std::nullopt, 0},
+      {"another writer's file", config_to_json(other), false, false, false, merged, 1, std::nullopt},
+      {"the key is already there", config_to_json(merged), false, false, false, merged, 0, std::nullopt},
+      {"no file: written whole", std::nullopt, false, false, false, values, 1, std::nullopt},
+      {"not UTF-8: kept, then written whole", cp949, false, false, false, values, 1, cp949},
+      {"not a record: kept, then written whole", damaged, false, false, false, values, 1, damaged},
+      {"not a record that cannot be kept: left alone", damaged, false, false, true, std::nullopt, 0, std::nullopt},
+      {"unreadable: left alone", config_to_json(other), true, false, false, std::nullopt, 0, std::nullopt},
+      {"not replaced", config_to_json(other), false, true, false, std::nullopt, 0, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFile file{c.text, c.denied, c.write_fails};
+    file.keep_fails = c.keep_fails;
     EXPECT_EQ(store_config_keys(file.io(), values, own), c.result);
     EXPECT_EQ(file.writes, c.writes);
+    EXPECT_EQ(file.unreadable, c.kept);
     if (c.result) EXPECT_EQ(file.config(), *c.result);
     if (!c.result) EXPECT_EQ(file.text, c.text);
+  }
+}
+
+TEST(StoreConfigKeys, AWriteReportedAsSavedIsNeverLostToTheOtherProcessesMerge) {
+  // The main process reads the file for its merge; at that moment the
+  // settings window saves the theme. Whatever each is told, what was
+  // reported as saved must be in the file at the end.
+  MemoryFile file{config_to_json(default_config())};
+  Config window = default_config();
+  window.theme = Theme::Light;
+  std::optional<Config> window_saved;
+  file.during_read = [&] { window_saved = store_config_keys(file.io(), window, config_keys({ConfigKey::Theme})); };
+  Config main = default_config();
+  main.first_run_done = true;
+  ASSERT_TRUE(store_config_keys(file.io(), main, config_keys({ConfigKey::FirstRunDone})));
+  EXPECT_TRUE(file.config().first_run_done);
+  // The window finds the lock taken, is told so and tries again later.
+  EXPECT_EQ(window_saved, std::nullopt);
+  EXPECT_EQ(file.config().theme, window_saved ? Theme::Light : Theme::System);
+  EXPECT_TRUE(store_config_keys(file.io(), window, config_keys({ConfigKey::Theme})));
+  EXPECT_EQ(file.config().theme, Theme::Light);
+  EXPECT_TRUE(file.config().first_run_done);
+
+  // Without the lock nothing is read or written.
+  file.other_has_lock = true;
+  const int reads = file.reads;
+  main.max_results = 3;
+  EXPECT_EQ(store_config_keys(file.io(), main, config_keys({ConfigKey::MaxResults})), std::nullopt);
+  EXPECT_EQ(file.reads, reads);
+  EXPECT_EQ(file.config().max_results, 14u);
+}
+
+TEST(StoreConfigKeys, AStoredKeyIsWrittenBackAsItStandsUnlessItsWriterChangesIt) {
+  const std::string mine = seal_secret("my-key", system_protector()).value();  // sealed here
+  Config changed = default_config();
+  changed.theme = Theme::Dark;
+  changed.kakao_key = "new-key";
+  struct Case {
+    const char* what;
+    std::string kakao, datagokr;  // as stored
+    ConfigKeys keys;              // what the writer changes
+    bool seal_fails;
+    bool saved;
+    std::optional<std::string> kakao_after;  // as stored afterwards; none: sealed anew here
+  } cases[] = {
+      {"a key sealed elsewhere, another key saved", test::kSealedElsewhere, test::kSealedElsewhere,
+       config_keys({ConfigKey::Theme}), false, true, test::kSealedElsewhere},
+      {"sealing fails during another key's save", mine, mine, config_keys({ConfigKey::Theme}), true, true, mine},
+      {"the writer names the key but keeps its value", test::kSealedElsewhere, test::kSealedElsewhere,
+       config_keys({ConfigKey::Theme, ConfigKey::DatagokrKey}), false, true, test::kSealedElsewhere},
+      {"an older plain key, another key saved", "plain-key", "", config_keys({ConfigKey::Theme}), false, true,
+       "plain-key"},
+      {"the writer replaces a key sealed elsewhere", test::kSealedElsewhere, "", config_keys({ConfigKey::KakaoKey}),
+       false, true, std::nullopt},
+      {"the writer's new key cannot be sealed: nothing written", mine, "",
+       config_keys({ConfigKey::Theme, ConfigKey::KakaoKey}), true, false, mine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFile file{"{\"kakao_key\": \"" + c.kakao + "\", \"datagokr_key\": \"" + c.datagokr + "\"}"};
+    file.seal_fails = c.seal_fails;
+    EXPECT_EQ(store_config_keys(file.io(), changed, c.keys).has_value(), c.saved);
+    EXPECT_EQ(file.writes, c.saved ? 1 : 0);
+    if (c.kakao_after) {
+      EXPECT_EQ(file.stored().kakao_key, c.kakao_after);
+    } else {
+      EXPECT_TRUE(file.stored().kakao_key->starts_with(kSealedPrefix));
+      EXPECT_EQ(file.config().kakao_key, "new-key");
+    }
+    EXPECT_EQ(file.stored().datagokr_key, c.datagokr);
   }
 }
 
@@ -88,12 +140,10 @@ TEST(StoreConfigKeys, AWindowChangeSurvivesTheMainProcessWritesRightAfterIt) {
   auto shared = std::make_shared<SharedConfig>(default_config());
   auto [tx, rx] = make_channel<Signal>();
   ConfigWatcherIo watcher_io;
-  watcher_io.mtime = [&] { return std::optional<std::int64_t>(file.mtime); };
-  watcher_io.read_text = [&] { return file.text; };
-  watcher_io.defaults = [] { return default_config(); };
+  watcher_io.file = file.io();
   watcher_io.reload_hotkey = [] {};
   watcher_io.sleep = [](std::chrono::milliseconds) {};
-  ConfigWatcher watcher(shared, std::move(tx), std::make_shared<RepaintHandle>(), watcher_io, file.mtime);
+  ConfigWatcher watcher(shared, std::move(tx), std::make_shared<RepaintHandle>(), watcher_io, file.io().stamp());
 
   // The settings window saves its change, as its save step does...
   const Config window = with_blur_off_and_depth_5();
@@ -124,18 +174,44 @@ TEST(ReadConfigForUse, OnlyAMissingOrUndecodableFileIsReplacedByTheDefaults) {
     bool denied;
     std::optional<Config> result;
     int writes;
+    std::optional<std::string> kept;
   } cases[] = {
-      {"settings", config_to_json(stored), false, stored, 0},
-      {"no file", std::nullopt, false, default_config(), 1},
-      {"not UTF-8", "{\"web_engine\": \"\xFF\"}", false, default_config(), 1},
-      {"not a record: kept for the user", "{\"theme\": \"dark\"}", false, default_config(), 0},
-      {"unreadable: none, never the defaults", config_to_json(stored), true, std::nullopt, 0},
+      {"settings", config_to_json(stored), false, stored, 0, std::nullopt},
+      {"no file", std::nullopt, false, default_config(), 1, std::nullopt},
+      {"not UTF-8: its bytes kept beside it", "{\"web_engine\": \"\xFF\"}", false, default_config(), 1,
+       "{\"web_engine\": \"\xFF\"}"},
+      {"not a record: kept for the user", "{\"theme\": \"dark\"}", false, default_config(), 0, std::nullopt},
+      {"unreadable: none, never the defaults", config_to_json(stored), true, std::nullopt, 0, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFile file{c.text, c.denied};
     EXPECT_EQ(read_config_for_use(file.io()), c.result);
     EXPECT_EQ(file.writes, c.writes);
+    EXPECT_EQ(file.unreadable, c.kept);
+  }
+}
+
+TEST(ReadConfigForUse, AFileHeldAtStartIsReadAgainForAWhileAndNeverReplaced) {
+  const Config stored = with_blur_off_and_depth_5();
+  struct Case {
+    int held_reads;  // how many reads find the file held
+    bool read;
+    int pauses;
+  } cases[] = {{0, true, 0}, {2, true, 2}, {4, true, 4}, {5, false, 4}, {100, false, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.held_reads);
+    MemoryFile file{config_to_json(stored), c.held_reads > 0};
+    int pauses = 0;
+    ConfigForUse got = read_config_for_use(file.io(), 5, [&] {
+      ++pauses;
+      file.held = pauses < c.held_reads;
+    });
+    EXPECT_EQ(got.config, c.read ? std::optional(stored) : std::nullopt);
+    // The version read, for the watcher; none when nothing was read.
+    EXPECT_EQ(got.stamp, c.read ? file.io().stamp() : std::nullopt);
+    EXPECT_EQ(pauses, c.pauses);
+    EXPECT_EQ(file.writes, 0);
   }
 }
 

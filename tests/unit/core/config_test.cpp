@@ -260,11 +260,14 @@ TEST_F(ConfigFileTest, ReadFilesAreNotRewritten) {
   }
 }
 
-TEST_F(ConfigFileTest, InvalidUtf8IsReplacedByTheDefaults) {
+TEST_F(ConfigFileTest, InvalidUtf8IsReplacedByTheDefaultsAndKeptBesideThem) {
   create_directories(dir);
-  test::write_text(path, "{\"web_engine\": \"\xFF\"}");
+  // 네이버, saved by hand in the old Korean code page.
+  const std::string cp949 = "{\"web_engine\": \"\xB3\xD7\xC0\xCC\xB9\xF6\"}";
+  test::write_text(path, cp949);
   EXPECT_EQ(load_config(), default_config());
   EXPECT_EQ(test::read_text(path), config_to_json(default_config()));
+  EXPECT_EQ(test::read_text(join_path(dir, "config.json.unreadable")), cp949);
 }
 
 TEST_F(ConfigFileTest, EarlierProductSettingsAreCopiedOnce) {

@@ -2,42 +2,48 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "core/memory_config_file.h"
+
 namespace virtak {
 namespace {
 
-// A config.json in memory: its text and modification time.
+// A config.json in memory and a watcher of the main process over it.
 class WatcherTest : public ::testing::Test {
  protected:
-  WatcherTest() {
+  WatcherTest() { start(true); }
+  // The main process starts: `from_file` false when it could not read the
+  // file and runs on stand-in defaults.
+  void start(bool from_file) {
+    shared = std::make_shared<SharedConfig>(Config{}, from_file);
     auto [tx, rx] = make_channel<Signal>();
     reindex_rx = std::move(rx);
     repaint->attach([this](std::chrono::milliseconds) { ++repaints; });
     ConfigWatcherIo io;
-    io.mtime = [this] { return mtime; };
-    io.read_text = [this] { return text; };
-    io.defaults = [] { return Config{}; };
+    io.file = file.io();
+    io.set_autostart = [this](bool on) { autostart.push_back(on); };
     io.reload_hotkey = [this] { ++reloads; };
     io.sleep = [](std::chrono::milliseconds) {};
-    watcher = std::make_unique<ConfigWatcher>(shared, std::move(tx), repaint, io, mtime);
+    watcher = std::make_unique<ConfigWatcher>(shared, std::move(tx), repaint, io,
+                                              from_file ? file.io().stamp() : std::nullopt);
   }
-  // Writes the file as the settings process would.
-  void save(const Config& c) {
-    text = config_to_json(c);
-    ++*mtime;
-  }
+  // Writes the file as the settings process would: a new file through a rename.
+  void save(const Config& c) { file.replace(c); }
   int signals() { return static_cast<int>(reindex_rx.drain()); }
 
-  SharedConfigPtr shared = std::make_shared<SharedConfig>(Config{});
+  test::MemoryConfigFile file{config_to_json(Config{})};
+  SharedConfigPtr shared;
   RepaintPtr repaint = std::make_shared<RepaintHandle>();
   Receiver<Signal> reindex_rx;
-  std::optional<std::int64_t> mtime = 1;
-  std::optional<std::string> text = config_to_json(Config{});
   int reloads = 0, repaints = 0;
+  std::vector<bool> autostart;
   std::unique_ptr<ConfigWatcher> watcher;
 };
 
 TEST_F(WatcherTest, SameContentWithANewTimeChangesNothing) {
   std::uint64_t gen = CONFIG_GENERATION.load();
+  ++file.clock;
   save(Config{});
   EXPECT_FALSE(watcher->poll());
   EXPECT_EQ(CONFIG_GENERATION.load(), gen);
@@ -68,6 +74,7 @@ TEST_F(WatcherTest, EachKindOfChangeSendsItsOwnSignals) {
     c.change(next);
     reloads = repaints = 0;
     std::uint64_t gen = CONFIG_GENERATION.load();
+    ++file.clock;
     save(next);
     EXPECT_TRUE(watcher->poll());
     EXPECT_EQ(shared->snapshot(), next);
@@ -78,47 +85,138 @@ TEST_F(WatcherTest, EachKindOfChangeSendsItsOwnSignals) {
   }
 }
 
-TEST_F(WatcherTest, BrokenFileIsIgnoredUntilItIsFixed) {
-  text = "{\"theme\": \"Dark\",";
-  ++*mtime;
-  EXPECT_FALSE(watcher->poll());
-  EXPECT_EQ(shared->snapshot(), Config{});
-  // Nothing is retried while the time stays the same.
-  text = "{\"theme\": \"Dark\"}";
-  EXPECT_FALSE(watcher->poll());
-  ++*mtime;
-  EXPECT_TRUE(watcher->poll());
-  EXPECT_EQ(shared->snapshot().theme, Theme::Dark);
+TEST_F(WatcherTest, EverySaveWithinOneTickOfTheClockIsApplied) {
+  // Two-second stamps on a FAT drive; a slider drag saves every frame.
+  struct Case {
+    const char* what;
+    std::uint64_t max_results;
+    bool in_place;  // rewritten in the same file, as an editor may
+  } cases[] = {
+      {"a new file of the same size", 15, false},
+      {"the same file, another size", 150, true},
+      {"a new file of the same size again", 151, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Config next = shared->snapshot();
+    next.max_results = c.max_results;
+    if (c.in_place) {
+      file.text = config_to_json(next);
+    } else {
+      save(next);
+    }
+    EXPECT_TRUE(watcher->poll());
+    EXPECT_EQ(shared->snapshot().max_results, c.max_results);
+  }
+  EXPECT_EQ(file.mtime, 1);
 }
 
-TEST(ConfigWatcherStart, AChangeSavedWhileTheMainProcessStartedIsApplied) {
-  // The settings were read at time 1; the settings window saved at time 2
-  // before the watcher's thread ran.
+TEST_F(WatcherTest, AReadThatFailsRightAfterASaveIsTriedAgainAtTheNextPoll) {
+  Config next;
+  next.theme = Theme::Light;
+  ++file.clock;
+  save(next);
+  file.held = true;  // a scanner opens the new file at once
+  EXPECT_FALSE(watcher->poll());
+  EXPECT_FALSE(watcher->poll());
+  file.held = false;
+  EXPECT_TRUE(watcher->poll());
+  EXPECT_EQ(shared->snapshot().theme, Theme::Light);
+  EXPECT_FALSE(watcher->poll());
+}
+
+TEST_F(WatcherTest, BrokenFileIsIgnoredUntilItIsFixed) {
+  ++file.clock;
+  file.replace("{\"theme\": \"Dark\",");
+  const int reads = file.reads;
+  EXPECT_FALSE(watcher->poll());
+  EXPECT_EQ(shared->snapshot(), Config{});
+  // Nothing is read again while the file stays as it is.
+  EXPECT_FALSE(watcher->poll());
+  EXPECT_EQ(file.reads, reads + 1);
+  ++file.clock;
+  file.replace("{\"theme\": \"Dark\"}");
+  EXPECT_TRUE(watcher->poll());
+  EXPECT_EQ(shared->snapshot().theme, Theme::Dark);
+  EXPECT_EQ(file.writes, 0);
+}
+
+TEST_F(WatcherTest, AChangeSavedWhileTheMainProcessStartedIsApplied) {
+  // The settings were read from the file as it was; the settings window
+  // saved before the watcher's thread ran.
   Config saved;
   saved.theme = Theme::Light;
-  ConfigWatcherIo io;
-  io.mtime = [] { return std::optional<std::int64_t>(2); };
-  io.read_text = [&] { return std::optional<std::string>(config_to_json(saved)); };
-  io.defaults = [] { return Config{}; };
-  io.sleep = [](std::chrono::milliseconds) {};
-  auto shared = std::make_shared<SharedConfig>(Config{});
-  auto [tx, rx] = make_channel<Signal>();
-  ConfigWatcher watcher(shared, std::move(tx), std::make_shared<RepaintHandle>(), io, 1);
-  EXPECT_TRUE(watcher.poll());
+  save(saved);
+  EXPECT_TRUE(watcher->poll());
   EXPECT_EQ(shared->snapshot().theme, Theme::Light);
-  EXPECT_FALSE(watcher.poll());
+  EXPECT_FALSE(watcher->poll());
 }
 
 TEST_F(WatcherTest, DeletedFileKeepsTheRunningSettings) {
-  mtime.reset();
-  text.reset();
+  file.text.reset();
   EXPECT_FALSE(watcher->poll());
   Config c;
   c.blur = false;
-  mtime = 5;
-  text = config_to_json(c);
+  ++file.clock;
+  save(c);
   EXPECT_TRUE(watcher->poll());
   EXPECT_FALSE(shared->snapshot().blur);
+  EXPECT_EQ(file.writes, 0);
+}
+
+TEST_F(WatcherTest, SettingsHeldAtStartAreAppliedOnceTheFileCanBeRead) {
+  Config users;
+  users.hotkey.key = "K";
+  users.launch_at_startup = true;
+  users.max_depth = 3;
+  users.first_run_done = true;
+  file.replace(users);
+  file.held = true;
+  start(false);
+
+  // Held: the defaults stand in, and nothing acts on them.
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(watcher->poll());
+  EXPECT_FALSE(shared->from_file());
+  EXPECT_TRUE(autostart.empty());
+  EXPECT_EQ(file.writes, 0);
+
+  // Released, without any change to the file's time.
+  file.held = false;
+  EXPECT_TRUE(watcher->poll());
+  EXPECT_EQ(shared->snapshot(), users);
+  EXPECT_TRUE(shared->from_file());
+  EXPECT_EQ(autostart, std::vector<bool>{true});
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(signals(), 1);
+  EXPECT_EQ(file.writes, 0);
+  EXPECT_FALSE(watcher->poll());
+  EXPECT_EQ(autostart.size(), 1u);
+}
+
+TEST_F(WatcherTest, TheFirstReadAfterAHeldStartFollowsTheStartsRules) {
+  const std::string cp949 = "{\"web_engine\": \"\xB3\xD7\xC0\xCC\xB9\xF6\"}";
+  struct Case {
+    const char* what;
+    std::optional<std::string> text;
+    int writes;
+    std::optional<std::string> kept;
+  } cases[] = {
+      {"gone meanwhile: the defaults are written", std::nullopt, 1, std::nullopt},
+      {"not UTF-8: kept beside it, the defaults written", cp949, 1, cp949},
+      {"damaged: left for the user", std::string("{\"theme\": \"dark\"}"), 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    file = test::MemoryConfigFile{c.text};
+    autostart.clear();
+    start(false);
+    watcher->poll();
+    EXPECT_TRUE(shared->from_file());
+    EXPECT_EQ(shared->snapshot(), default_config());
+    EXPECT_EQ(autostart, std::vector<bool>{false});
+    EXPECT_EQ(file.writes, c.writes);
+    EXPECT_EQ(file.unreadable, c.kept);
+  }
 }
 
 }  // namespace

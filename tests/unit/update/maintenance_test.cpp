@@ -43,7 +43,7 @@ class UpdateMaintenance : public ::testing::Test {
   UpdateInfo stored;
   std::string offered = "2.4.0";
   std::optional<std::string> check_error;
-  bool auto_update = true;
+  std::optional<bool> auto_update = true;  // none: config.json cannot be read
   bool visible = false;
   std::optional<std::string> install_error;
   std::vector<std::string> log;
@@ -122,6 +122,19 @@ TEST_F(UpdateMaintenance, AnnouncedOncePerVersionWhenAutomaticUpdatesAreOff) {
   EXPECT_EQ(log.back(), b2("2.5.0"));
   EXPECT_EQ(log.size(), 2u);
   EXPECT_EQ(stored.notified, "2.5.0");
+}
+
+TEST_F(UpdateMaintenance, SettingsThatCannotBeReadDecideNothing) {
+  // config.json held by another program: no stand-in for the user's choice.
+  auto_update.reset();
+  cycle();
+  stored.failures = MAX_AUTO_INSTALL_FAILURES;  // due for an announcement as well
+  cycle();
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(stored.notified, "");
+  auto_update = false;
+  cycle();
+  EXPECT_EQ(log, (std::vector<std::string>{b2("2.4.0")}));
 }
 
 TEST_F(UpdateMaintenance, CheckErrorEndsTheCycle) {

@@ -30,7 +30,7 @@ struct FakeStore {
       calls.push_back("read");
       return ConfigFileRead{state, file};
     };
-    io.config_file.write = [this](const Config& c) {
+    io.config_file.write = [this](const Config& c, const StoredKeys&) {
       calls.push_back("write");
       if (write_fails) return false;
       file = c;
@@ -38,6 +38,9 @@ struct FakeStore {
       written.push_back(c);
       return true;
     };
+    io.config_file.keep_unreadable = [](std::string_view) { return true; };
+    io.config_file.lock = [] { return true; };
+    io.config_file.unlock = [] {};
     io.set_autostart = [this](bool on) { calls.push_back(on ? "autostart on" : "autostart off"); };
     io.load_status = [this] { return status; };
     return io;
