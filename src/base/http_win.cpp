@@ -2,6 +2,8 @@
 
 #include <winhttp.h>
 
+#include <algorithm>
+
 #include "base/http.h"
 #include "base/wide_win.h"
 
@@ -19,10 +21,28 @@ struct Handle {
 
 std::string with_code(const char* what) { return std::string(what) + " (" + std::to_string(GetLastError()) + ")"; }
 
+// A response header's value; none when the answer has no such header.
+std::optional<std::string> header_text(HINTERNET request, DWORD query) {
+  DWORD bytes = 0;
+  if (WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, WINHTTP_NO_OUTPUT_BUFFER, &bytes,
+                          WINHTTP_NO_HEADER_INDEX) ||
+      GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+    return std::nullopt;
+  }
+  std::wstring value(bytes / sizeof(wchar_t) + 1, L'\0');
+  if (!WinHttpQueryHeaders(request, query, WINHTTP_HEADER_NAME_BY_INDEX, value.data(), &bytes,
+                           WINHTTP_NO_HEADER_INDEX)) {
+    return std::nullopt;
+  }
+  value.resize(bytes / sizeof(wchar_t));
+  return from_wide(value);
+}
+
 }  // namespace
 
 HttpResult http_request(std::string_view method, std::string_view address, const HttpHeaders& headers,
                         std::string_view body, const HttpTimeouts& timeouts) {
+  const HttpDeadline deadline(timeouts.total_ms);
   auto parsed = parse_http_address(address);
   if (auto* error = std::get_if<std::string>(&parsed)) return *error;
   const HttpAddress& a = std::get<HttpAddress>(parsed);
@@ -48,34 +68,59 @@ HttpResult http_request(std::string_view method, std::string_view address, const
                                     WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                     a.secure ? WINHTTP_FLAG_SECURE : 0)};
   if (!request.h) return std::string("open request failed");
-  // The wait for the response headers is a time-out of its own; it follows
-  // the receive time-out so a silent server is given up on in time.
-  DWORD response_ms = static_cast<DWORD>(timeouts.receive_ms);
-  WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &response_ms, sizeof response_ms);
 
+  // Each phase waits at most its own time-out and never past the deadline.
+  // The wait for the response headers is a time-out of its own; it follows
+  // the receive time-out so a silent server is given up on in time. Some
+  // systems wait for the headers inside the send already, so it is set
+  // before the send and again before the wait.
+  auto limit_response_wait = [&] {
+    DWORD wait = static_cast<DWORD>(deadline.phase_ms(timeouts.receive_ms));
+    WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &wait, sizeof wait);
+    WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &wait, sizeof wait);
+    return wait != 0;
+  };
+  const int resolve_ms = deadline.phase_ms(timeouts.resolve_ms), connect_ms = deadline.phase_ms(timeouts.connect_ms),
+            send_ms = deadline.phase_ms(timeouts.send_ms), receive_ms = deadline.phase_ms(timeouts.receive_ms);
+  if (resolve_ms == 0 || connect_ms == 0 || send_ms == 0 || receive_ms == 0) return deadline.error_text();
+  WinHttpSetTimeouts(request.h, resolve_ms, connect_ms, send_ms, receive_ms);
+  if (!limit_response_wait()) return deadline.error_text();
   const std::wstring wide_headers = to_wide(*block);
   void* data = body.empty() ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(body.data());
   DWORD length = static_cast<DWORD>(body.size());
   if (!WinHttpSendRequest(request.h, wide_headers.c_str(), static_cast<DWORD>(wide_headers.size()), data, length,
                           length, 0)) {
-    return with_code("send failed");
+    return deadline.passed() ? deadline.error_text() : with_code("send failed");
   }
-  if (!WinHttpReceiveResponse(request.h, nullptr)) return with_code("receive failed");
+  if (!limit_response_wait()) return deadline.error_text();
+  if (!WinHttpReceiveResponse(request.h, nullptr)) {
+    return deadline.passed() ? deadline.error_text() : with_code("receive failed");
+  }
 
-  HttpResponse response;
   DWORD status = 0, size = sizeof status;
-  if (WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                          WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
-    response.status = status;
+  if (!WinHttpQueryHeaders(request.h, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                           WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+    status = 0;
   }
-  char piece[kHttpReadPiece];
-  for (;;) {
-    DWORD got = 0;
-    if (!WinHttpReadData(request.h, piece, sizeof piece, &got) || got == 0) break;
-    response.body.append(piece, got);
-    if (response.body.size() > kHttpBodyLimit) break;
-  }
-  return response;
+  // Only what has arrived is read: a read for more would keep waiting for
+  // as long as the server keeps sending, whatever the deadline says.
+  auto read_piece = [&](char* buffer, std::size_t capacity, int timeout_ms) {
+    DWORD wait = static_cast<DWORD>(timeout_ms);
+    WinHttpSetOption(request.h, WINHTTP_OPTION_RECEIVE_TIMEOUT, &wait, sizeof wait);
+    HttpPiece piece;
+    DWORD available = 0, got = 0;
+    piece.ok = WinHttpQueryDataAvailable(request.h, &available) != FALSE &&
+               (available == 0 ||
+                WinHttpReadData(request.h, buffer, std::min(available, static_cast<DWORD>(capacity)), &got) != FALSE);
+    piece.size = got;
+    if (!piece.ok) piece.error = GetLastError();
+    return piece;
+  };
+  const HttpBodyHeaders body_headers{header_text(request.h, WINHTTP_QUERY_CONTENT_LENGTH),
+                                     header_text(request.h, WINHTTP_QUERY_CONTENT_ENCODING),
+                                     header_text(request.h, WINHTTP_QUERY_TRANSFER_ENCODING)};
+  return read_http_response(status, announced_body_length(method, status, body_headers), read_piece, deadline,
+                            timeouts.receive_ms);
 }
 
 }  // namespace virtak

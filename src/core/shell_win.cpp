@@ -146,14 +146,23 @@ void show_balloon(std::string_view title, std::string_view text) {
 
 namespace {
 
+// Loaded once and kept for the life of the process: the icon is added again
+// at every "TaskbarCreated", and each load would be a new handle never freed.
+HICON tray_icon() {
+  static const HICON icon = [] {
+    int size = GetSystemMetrics(SM_CXSMICON);
+    auto own = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
+    return own != nullptr ? own : LoadIconW(nullptr, IDI_APPLICATION);
+  }();
+  return icon;
+}
+
 bool add_tray_icon(HWND hwnd) {
   NOTIFYICONDATAW nid = icon_data(hwnd);
   nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   nid.uCallbackMessage = WM_TRAY;
-  int size = GetSystemMetrics(SM_CXSMICON);
-  nid.hIcon = static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-  if (nid.hIcon == nullptr) nid.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  nid.hIcon = tray_icon();
   copy_field(nid.szTip, tray_tooltip());
   return Shell_NotifyIconW(NIM_ADD, &nid) != FALSE;
 }

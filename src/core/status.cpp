@@ -12,10 +12,12 @@ namespace virtak {
 
 namespace {
 
-// Failures are silent: the settings window keeps its last copy.
+// Whole or not at all: the settings process reads the file at any moment,
+// and a quit between truncation and write would leave it empty. Failures
+// are silent; the next update writes the whole record again.
 void save_status(const Status& s) {
   create_directories(config_dir());
-  write_file(status_path(), status_to_json(s));
+  write_file_replacing(status_path(), status_to_json(s));
 }
 
 std::mutex g_status_mutex;

@@ -134,7 +134,7 @@ bool AccountStore::save(const std::optional<Account>& account) {
   return true;
 }
 
-std::optional<Account> AccountStore::store_refresh_locked(const Account& from, const Account& refreshed) {
+std::optional<Account> AccountStore::store_refresh_locked(Account from, Account refreshed) {
   // The file itself decides, not the cache: a rewrite within the clock's
   // resolution keeps the modification time.
   std::optional<std::int64_t> mtime = io_.mtime(io_.path);
@@ -160,12 +160,16 @@ std::optional<Account> AccountStore::store_refresh_locked(const Account& from, c
 
 std::optional<Account> AccountStore::save_if_unchanged(const Account& from, const Account& refreshed) {
   std::lock_guard guard(mutex_);
+  // A refresh of tokens still waiting for the disk replaces them, over the
+  // account the file held when the first of them came: the file still holds
+  // that one, and the older refresh token may no longer be accepted.
+  const Account on_disk = pending_ && pending_->refreshed == from ? pending_->from : from;
   FileLock lock(io_);
   if (!lock.held()) {
-    pending_ = PendingRefresh{from, refreshed};
+    pending_ = PendingRefresh{on_disk, refreshed};
     return refreshed;
   }
-  return store_refresh_locked(from, refreshed);
+  return store_refresh_locked(on_disk, refreshed);
 }
 
 std::optional<std::int64_t> AccountStore::file_mtime() { return io_.mtime(io_.path); }

@@ -99,8 +99,9 @@ class AccountStore {
   };
   FileAccount read_file_account();
   bool write_file_locked(const std::optional<Account>& account);
-  // Writes the refresh over `from`; under both locks.
-  std::optional<Account> store_refresh_locked(const Account& from, const Account& refreshed);
+  // Writes the refresh over `from`; under both locks. By value: the pending
+  // refresh they may come from is replaced on the way.
+  std::optional<Account> store_refresh_locked(Account from, Account refreshed);
 
   AccountFileIo io_;
   std::mutex mutex_;

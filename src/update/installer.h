@@ -24,6 +24,9 @@ std::string save_failed_message(std::uint32_t system_error);
 std::string launch_failed_message(std::uint32_t system_error);
 
 inline constexpr std::string_view kDownloadFolderName = "VirtakUpdate";
+// The installer is the one large answer: up to 20 MiB must fit on a slow
+// line, where every other request has the client's minute.
+inline constexpr int kInstallerDownloadMs = 600000;
 
 // A version that may become part of a file name: newer than this program and
 // free of path separators, colons, wildcards, quotes and control characters.

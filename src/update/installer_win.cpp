@@ -104,7 +104,9 @@ std::uint32_t start_program(const std::string& path, const std::string& command_
 
 InstallerIo system_installer_io() {
   InstallerIo io;
-  io.fetch = [](std::string_view address) { return http_request("GET", address, {}, {}); };
+  io.fetch = [](std::string_view address) {
+    return http_request("GET", address, {}, {}, HttpTimeouts{.total_ms = kInstallerDownloadMs});
+  };
   io.sha256 = sha256_digest;
   io.temp_dir = temp_folder;
   io.create_directories = [](const std::string& dir) { return create_directories(dir); };

@@ -9,6 +9,12 @@ Built-in paths (plain HTTP on a free port; the HTTP client's own tests):
     /echo              200, the request as JSON: method, path, headers, body
     /bytes/<n>         200, n bytes of 'x'
     /slow/<ms>         waits, then 200 "late"
+    /trickle/<ms>      200 announcing 100000 bytes, then one 'x' every <ms>
+                       ms (for at most MAX_DELAY seconds)
+    /broken/<n>        200 announcing 2n bytes, n bytes of 'x', then the
+                       connection is reset (n above the client's receive
+                       buffer, say 16 MiB, so that the reset meets the client
+                       reading the body)
 
 A scenario (HTTPS on 127.0.0.1:443 at the program's real service addresses,
 inside the test route of scripts/wine-session.sh): routes keyed
@@ -45,9 +51,12 @@ fake_services.py is the Python API over this; use it rather than the wire.
 import argparse
 import base64
 import json
+import os
 import re
 import signal
+import socket
 import ssl
+import struct
 import sys
 import threading
 import time
@@ -173,9 +182,44 @@ class Scenario:
             self.records.clear()
 
 
+class _Stream:
+    """A body that is written over time: `length` bytes announced, `send`
+    writes what it will of them to the handler's connection."""
+
+    def __init__(self, length, send):
+        self.length = length
+        self.send = send
+
+
+def _trickle(every_s):
+    def send(handler):
+        end = time.monotonic() + MAX_DELAY
+        while time.monotonic() < end:
+            handler.wfile.write(b"x")
+            time.sleep(every_s)
+
+    return _Stream(100000, send)
+
+
+def _broken(n):
+    def send(handler):
+        # With no send buffer to speak of, the write ends only once the client
+        # has taken all but its own receive buffer's worth: with n well above
+        # that, the client is reading the body when the reset comes.
+        handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_SNDBUF, 4096)
+        handler.wfile.write(b"x" * n)
+        # A reset, not an orderly close: the client's read fails. The socket
+        # is closed here and now, before the server's own shutdown could end
+        # the connection in order.
+        handler.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        os.close(handler.connection.detach())
+
+    return _Stream(2 * n, send)
+
+
 def _make_handler(respond):
     """A request handler that reads the request and lets `respond(record)`
-    return (status, [(name, value)], payload bytes)."""
+    return (status, [(name, value)], payload bytes or a _Stream)."""
 
     class Handler(BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -200,10 +244,15 @@ def _make_handler(respond):
             self.send_response(status)
             for k, v in headers:
                 self.send_header(k, v)
-            self.send_header("Content-Length", str(len(payload)))
+            streamed = isinstance(payload, _Stream)
+            self.send_header("Content-Length", str(payload.length if streamed else len(payload)))
             self.end_headers()
             try:
-                self.wfile.write(payload)
+                if streamed:
+                    self.close_connection = True
+                    payload.send(self)
+                else:
+                    self.wfile.write(payload)
             except (BrokenPipeError, ConnectionResetError):
                 pass
 
@@ -275,6 +324,10 @@ class FakeServer:
         if kind == "slow":
             time.sleep(int(arg) / 1000)
             return 200, [], b"late"
+        if kind == "trickle":
+            return 200, [], _trickle(int(arg) / 1000)
+        if kind == "broken":
+            return 200, [], _broken(int(arg))
         return 404, [], b"not found"
 
     def stop(self):

@@ -81,6 +81,20 @@ TEST_F(HttpClient, ErrorTexts) {
   EXPECT_EQ(error(http_request("GET", base + "/slow/3000", {}, {}, quick)).rfind("receive failed (", 0), 0u);
 }
 
+TEST_F(HttpClient, ABodyCutOffByTheServerIsAFailedRequest) {
+  // The reset reaches the client as a failed read or, on some systems, as an
+  // early end of the body; either way the request fails and says why.
+  const std::string e = error(http_get(base + "/broken/16777216"));
+  EXPECT_TRUE(e.starts_with("read failed (") || e.starts_with("body cut short (")) << e;
+}
+
+TEST_F(HttpClient, ATricklingServerIsGivenUpOnAtTheDeadline) {
+  // One byte every 100 ms never trips the receive time-out.
+  HttpTimeouts t;
+  t.total_ms = 3000;
+  EXPECT_EQ(error(http_request("GET", base + "/trickle/100", {}, {}, t)), "deadline passed (3000 ms)");
+}
+
 TEST_F(HttpClient, LineBreaksInHeadersAreNeverSent) {
   EXPECT_EQ(error(http_get(base + "/echo", {{"X-A", "v\r\nX-Injected: 1"}})), "bad header");
 }

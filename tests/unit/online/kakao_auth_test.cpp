@@ -355,6 +355,38 @@ TEST_F(KakaoAuthTest, AFailedReadWhileStoringARefreshKeepsTheNewTokensUntilWritt
   EXPECT_EQ(files.stored(), reconnected);
 }
 
+TEST_F(KakaoAuthTest, ASecondRefreshBeforeTheFirstIsWrittenStartsFromAndKeepsTheNewestTokens) {
+  files.put_account(account_expiring_in(10));
+  files.fail_replace = true;  // the file cannot be replaced for a while
+  // Tokens as long as real ones live on the heap, where ASan sees any use
+  // of them after their record was dropped.
+  const std::string token = "token-of-a-realistic-length-", refresh = "refresh-of-a-realistic-length-";
+  int n = 1;
+  relay.answer = [&](const Sent&) {
+    ++n;
+    return respond(200, R"({"access_token":")" + token + std::to_string(n) + R"(","expires_in":600,)" +
+                            R"("refresh_token":")" + refresh + std::to_string(n) + R"("})");
+  };
+  EXPECT_EQ(kakao_auth(no_key(), io()), KakaoAuth(kakao::Relay{"https://relay.example", token + "2"}));
+  now += 400;  // the second token is now within the margin
+  EXPECT_EQ(kakao_auth(no_key(), io()), KakaoAuth(kakao::Relay{"https://relay.example", token + "3"}));
+  EXPECT_EQ(files.stored(), account_expiring_in(10));
+
+  // The second refresh spent the refresh token the first one brought.
+  ASSERT_EQ(refreshes(), 2);
+  EXPECT_EQ(relay.sent()[1].body, R"({"refresh_token":")" + refresh + R"(2"})");
+  EXPECT_EQ(store.load()->refresh_token, refresh + "3");
+
+  // Once the file can be replaced, the newest tokens reach it.
+  files.fail_replace = false;
+  EXPECT_EQ(kakao_auth(no_key(), io()), KakaoAuth(kakao::Relay{"https://relay.example", token + "3"}));
+  ASSERT_TRUE(files.stored());
+  EXPECT_EQ(files.stored()->access_token, token + "3");
+  EXPECT_EQ(files.stored()->refresh_token, refresh + "3");
+  EXPECT_EQ(files.stored()->nickname, "라이언");
+  EXPECT_EQ(refreshes(), 2);
+}
+
 TEST_F(KakaoAuthTest, TwoThreadsSendOneRefresh) {
   files.put_account(account_expiring_in(100));
   std::atomic<int> arrived{0};
