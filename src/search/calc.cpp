@@ -32,6 +32,32 @@ constexpr std::string_view kDivide = "\xC3\xB7";
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+bool is_detection_operator(char c) {
+  switch (c) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '%':
+    case '(':
+    case ')':
+    case 'x':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// trim() decodes every character to find the last one; when the first and
+// last bytes are printable ASCII there is no white space to remove, and a
+// pasted megabyte is not decoded for nothing.
+std::string_view trim_query(std::string_view query) {
+  auto printable = [](char c) { return c > ' ' && c < '\x7F'; };
+  if (!query.empty() && printable(query.front()) && printable(query.back())) return query;
+  return trim(query);
+}
+
 // What parse_unary gave at one position: its value (none on failure) and
 // where it stopped; `end` 0 while not parsed there yet (a success consumes
 // at least one byte).
@@ -274,12 +300,10 @@ std::string exponent_text(double v) {
 }  // namespace
 
 bool looks_like_calculation(std::string_view query) {
-  const std::string_view s = trim(query);
+  const std::string_view s = trim_query(query);
   if (s.empty()) return false;
 
-  bool has_digit = s.find("pi") != std::string_view::npos;
-  for (const char c : s) has_digit = has_digit || is_digit(c);
-  if (!has_digit) return false;
+  if (std::none_of(s.begin(), s.end(), is_digit) && s.find("pi") == std::string_view::npos) return false;
 
   // Only ASCII, "×" and "÷" may appear; the first character is skipped for
   // operators so that "-5" alone is not arithmetic.
@@ -289,7 +313,7 @@ bool looks_like_calculation(std::string_view query) {
     bool is_operator = false;
     const std::string_view rest = s.substr(i);
     if (static_cast<unsigned char>(s[i]) < 0x80) {
-      is_operator = std::string_view("+-*/^%()x").find(s[i]) != std::string_view::npos;
+      is_operator = is_detection_operator(s[i]);
       i += 1;
     } else if (rest.starts_with(kTimes) || rest.starts_with(kDivide)) {
       is_operator = true;
@@ -310,7 +334,7 @@ bool looks_like_calculation(std::string_view query) {
 }
 
 std::optional<double> evaluate_expression(std::string_view query) {
-  std::string_view trimmed = trim(query);
+  std::string_view trimmed = trim_query(query);
   if (trimmed.size() > kMaxExpressionBytes) return std::nullopt;
   // "=1+2" and "1+2=" ask for the value; an "=" inside ("1+2=3") states an
   // equation, which is not something to evaluate.
