@@ -4,7 +4,8 @@
 // figures; never fails on them: the ranking of each query at 2 threads and
 // at the default count, and of a pasted query of 10,000 tokens against its
 // one token, then the whole road of a keystroke through the search worker
-// (query sent, rows published), then the index's size.
+// (query sent, rows published), the calculator on long pastes, then the
+// index's size.
 //
 //   search_bench [--entries N] [--runs N]
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "base/threads.h"
+#include "search/calc.h"
 #include "search/catalog.h"
 #include "search/search.h"
 #include "search/walk.h"
@@ -205,6 +207,38 @@ int main(int argc, char** argv) {
     std::vector<double> ms = worker_times(chunks, q, runs);
     std::printf("worker query=%s threads=%zu median_ms=%.2f p95_ms=%.2f\n", q, search_worker_count(),
                 percentile(ms, 0.5), percentile(ms, 0.95));
+  }
+  // The calculator as the rows ask it (detection, then evaluation) on pastes
+  // up to 1 MB: a plain sum and remainders that back up, nested 120 deep.
+  {
+    struct Paste {
+      const char* form;
+      const char* unit;
+      const char* tail;
+    } const pastes[] = {{"sum", "", "+1"}, {"remainders", "%-(1", "+1"}, {"functions", "%x(1", "+1"}};
+    double worst = 0;
+    const char* worst_form = "";
+    std::size_t worst_bytes = 0;
+    for (const std::size_t bytes : {4096u, 20000u, 100000u, 1u << 20}) {
+      for (const Paste& p : pastes) {
+        std::string q = "1";
+        for (int i = 0; *p.unit != '\0' && i < 120; ++i) q += p.unit;
+        while (q.size() + 2 <= bytes) q += p.tail;
+        std::vector<double> ms;
+        for (int r = 0; r < runs; ++r) {
+          auto t0 = Clock::now();
+          if (looks_like_calculation(q)) calculate(q);
+          ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        }
+        if (const double median = percentile(ms, 0.5); median >= worst) {
+          worst = median;
+          worst_form = p.form;
+          worst_bytes = q.size();
+        }
+      }
+    }
+    std::printf("calc long pastes up to 1 MB: worst median_ms=%.2f form=%s bytes=%zu\n", worst, worst_form,
+                worst_bytes);
   }
   std::printf("build_s=%.2f\n", build_s);
   std::printf("bytes_per_entry=%.1f beyond_path=%.1f\n", static_cast<double>(bytes) / static_cast<double>(count),

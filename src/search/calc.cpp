@@ -1,5 +1,6 @@
 #include "search/calc.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -20,6 +21,10 @@ constexpr double kDegToRad = 0.017453292519943295;
 // search thread; no real expression nests anywhere near this deep.
 constexpr int kMaxDepth = 256;
 
+// Longer text is a paste, not something typed to be worked out: it gets no
+// calculator row, and the search worker does not spend frames parsing it.
+constexpr std::size_t kMaxExpressionBytes = 4096;
+
 // UTF-8 of U+00D7 and U+00F7.
 constexpr std::string_view kTimes = "\xC3\x97";
 constexpr std::string_view kDivide = "\xC3\xB7";
@@ -27,23 +32,55 @@ constexpr std::string_view kDivide = "\xC3\xB7";
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// What parse_unary gave at one depth: its value (none on failure) and where
-// it stopped.
+bool is_detection_operator(char c) {
+  switch (c) {
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+    case '^':
+    case '%':
+    case '(':
+    case ')':
+    case 'x':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// trim() decodes every character to find the last one; when the first and
+// last bytes are printable ASCII there is no white space to remove, and a
+// pasted megabyte is not decoded for nothing.
+std::string_view trim_query(std::string_view query) {
+  auto printable = [](char c) { return c > ' ' && c < '\x7F'; };
+  if (!query.empty() && printable(query.front()) && printable(query.back())) return query;
+  return trim(query);
+}
+
+// What parse_unary gave at one position: its value (none on failure) and
+// where it stopped; `end` 0 while not parsed there yet (a success consumes
+// at least one byte).
 struct UnaryOutcome {
-  int depth = 0;
-  std::optional<double> value;
   std::size_t end = 0;
+  bool failed = false;
+  double value = 0;
 };
 
 struct CalcParser {
   std::string_view text;
   std::size_t pos = 0;
   int depth = 0;
+  // Past the nesting limit the whole evaluation fails, so no outcome depends
+  // on the depth it was reached at.
+  bool too_deep = false;
   // A "%" whose right operand fails backs up and the same text is parsed
-  // again as a sum; without this, every nested "%-(" doubles the work.
-  // parse_unary depends only on the position and the depth, so each pair is
-  // parsed once: its outcomes by position, then depth.
-  std::vector<std::vector<UnaryOutcome>> unary_seen{};
+  // again as a sum; nested, every level would double the work. While such an
+  // operand is being tried, parse_unary keeps its outcome by position, so
+  // each position is parsed once; text parsed with no attempt open is never
+  // parsed again and keeps nothing.
+  int attempts = 0;
+  std::vector<UnaryOutcome> unary_seen{};
 
   bool at_end() const { return pos >= text.size(); }
   char peek() const { return text[pos]; }
@@ -158,7 +195,10 @@ std::optional<double> parse_primary(CalcParser& p) {
 std::optional<double> parse_unary(CalcParser& p);
 
 std::optional<double> parse_unary_once(CalcParser& p) {
-  if (p.depth >= kMaxDepth) return std::nullopt;
+  if (p.too_deep || p.depth >= kMaxDepth) {
+    p.too_deep = true;
+    return std::nullopt;
+  }
   struct DepthGuard {
     CalcParser& p;
     explicit DepthGuard(CalcParser& parser) : p(parser) { ++p.depth; }
@@ -194,16 +234,17 @@ std::optional<double> parse_unary_once(CalcParser& p) {
 }
 
 std::optional<double> parse_unary(CalcParser& p) {
-  if (p.unary_seen.empty()) p.unary_seen.resize(p.text.size() + 1);
   const std::size_t start = p.pos;
-  for (const UnaryOutcome& seen : p.unary_seen[start]) {
-    if (seen.depth == p.depth) {
-      p.pos = seen.end;
-      return seen.value;
-    }
+  if (!p.unary_seen.empty() && p.unary_seen[start].end != 0) {
+    const UnaryOutcome& seen = p.unary_seen[start];
+    p.pos = seen.end;
+    return seen.failed ? std::nullopt : std::optional<double>(seen.value);
   }
   const std::optional<double> v = parse_unary_once(p);
-  p.unary_seen[start].push_back({p.depth, v, p.pos});
+  if (p.attempts > 0) {
+    if (p.unary_seen.empty()) p.unary_seen.resize(p.text.size() + 1);
+    p.unary_seen[start] = {std::max(p.pos, start + 1), !v, v.value_or(0)};
+  }
   return v;
 }
 
@@ -223,7 +264,10 @@ std::optional<double> parse_term(CalcParser& p) {
       ++p.pos;
       const std::size_t after_percent = p.pos;
       // With a right operand it is the remainder; alone it is percent.
-      if (const auto r = parse_unary(p)) {
+      ++p.attempts;
+      const auto r = parse_unary(p);
+      --p.attempts;
+      if (r) {
         v = std::fmod(*v, *r);
       } else {
         p.pos = after_percent;
@@ -256,12 +300,10 @@ std::string exponent_text(double v) {
 }  // namespace
 
 bool looks_like_calculation(std::string_view query) {
-  const std::string_view s = trim(query);
+  const std::string_view s = trim_query(query);
   if (s.empty()) return false;
 
-  bool has_digit = s.find("pi") != std::string_view::npos;
-  for (const char c : s) has_digit = has_digit || is_digit(c);
-  if (!has_digit) return false;
+  if (std::none_of(s.begin(), s.end(), is_digit) && s.find("pi") == std::string_view::npos) return false;
 
   // Only ASCII, "×" and "÷" may appear; the first character is skipped for
   // operators so that "-5" alone is not arithmetic.
@@ -271,7 +313,7 @@ bool looks_like_calculation(std::string_view query) {
     bool is_operator = false;
     const std::string_view rest = s.substr(i);
     if (static_cast<unsigned char>(s[i]) < 0x80) {
-      is_operator = std::string_view("+-*/^%()x").find(s[i]) != std::string_view::npos;
+      is_operator = is_detection_operator(s[i]);
       i += 1;
     } else if (rest.starts_with(kTimes) || rest.starts_with(kDivide)) {
       is_operator = true;
@@ -292,7 +334,8 @@ bool looks_like_calculation(std::string_view query) {
 }
 
 std::optional<double> evaluate_expression(std::string_view query) {
-  std::string_view trimmed = trim(query);
+  std::string_view trimmed = trim_query(query);
+  if (trimmed.size() > kMaxExpressionBytes) return std::nullopt;
   // "=1+2" and "1+2=" ask for the value; an "=" inside ("1+2=3") states an
   // equation, which is not something to evaluate.
   while (!trimmed.empty() && trimmed.front() == '=') trimmed.remove_prefix(1);
@@ -320,7 +363,7 @@ std::optional<double> evaluate_expression(std::string_view query) {
   v = parse_sum_rest(p, *v);
   if (!v) return std::nullopt;
   p.skip_blanks();
-  if (!p.at_end() || !std::isfinite(*v)) return std::nullopt;
+  if (p.too_deep || !p.at_end() || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
 

@@ -13,7 +13,8 @@ namespace virtak {
 bool looks_like_calculation(std::string_view query);
 
 // The finite value of the expression, or nothing on any syntax error, unknown
-// name, unconsumed input, infinity or NaN.
+// name, unconsumed input, infinity or NaN, and for text of more than 4,096
+// bytes once trimmed.
 std::optional<double> evaluate_expression(std::string_view query);
 
 struct CalcResult {

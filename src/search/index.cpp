@@ -149,6 +149,7 @@ bool IndexChunkBuilder::add(std::string_view name, std::string_view path, Catego
   append(c.paths_, path);
   c.path_off_.push_back(static_cast<std::uint32_t>(c.paths_.size()));
   c.category_.push_back(category);
+  c.held_categories_.set(category);
   c.flags_.push_back(flags);
   if (category == category::kApps || category == category::kSystem) c.fuzzy_slots_.push_back(slot);
   return true;

@@ -5,6 +5,7 @@
 // and the display name of a walked file is a slice of its path rather than a
 // copy. An index may hold 1,200,000 entries.
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -51,6 +52,8 @@ class IndexChunk {
   std::optional<std::string_view> initials(std::size_t i) const;
   std::optional<std::string_view> keywords(std::size_t i) const;  // built-in entries only
   Category category(std::size_t i) const { return category_[i]; }
+  // Whether some entry carries the category.
+  bool holds_category(Category c) const { return held_categories_.test(c); }
   bool is_file(std::size_t i) const { return (flags_[i] & kIsFile) != 0; }
 
   // The columns a scan walks in entry order. lower_offsets() has size() + 1
@@ -92,6 +95,7 @@ class IndexChunk {
   std::string paths_;
   std::vector<std::uint32_t> path_off_{0};
   std::vector<Category> category_;
+  std::bitset<256> held_categories_;
   std::vector<std::uint8_t> flags_;
   std::vector<std::uint32_t> fuzzy_slots_;
   std::string initials_;

@@ -137,10 +137,12 @@ inline std::int64_t file_points(std::string_view name, std::string_view q, std::
 
 }  // namespace
 
-CategorySwitches category_switches(const Categories& categories) {
-  CategorySwitches on{};
-  for (std::size_t c = 0; c < on.size(); ++c) on[c] = categories.get(c);
-  return on;
+HitFloors open_floors(const Categories& categories) {
+  HitFloors floors{};
+  for (std::size_t c = 0; c < floors.size(); ++c) {
+    floors[c] = categories.get(c) ? std::numeric_limits<std::int64_t>::min() : kNoHit;
+  }
+  return floors;
 }
 
 QueryPlan::QueryPlan(std::string_view query)
@@ -158,31 +160,30 @@ QueryPlan::QueryPlan(std::string_view query)
 }
 
 void score_run(const IndexChunk& chunk, std::size_t begin, std::size_t end, const QueryPlan& q,
-               const CategorySwitches& on, std::int64_t floor, FuzzyMatcher& m, std::vector<ScoredEntry>& hits) {
+               const HitFloors& floors, FuzzyMatcher& m, std::vector<ScoredEntry>& hits) {
   const std::string_view ql = q.q_lower_;
   const char* const text = chunk.lower_text();
   const std::uint32_t* const off = chunk.lower_offsets();
   const Category* const cats = chunk.categories();
   auto push = [&](std::size_t i, std::int64_t score) {
-    if (score >= floor) hits.push_back({score, &chunk, static_cast<std::uint32_t>(i)});
+    if (score >= floors[cats[i]]) hits.push_back({score, &chunk, static_cast<std::uint32_t>(i), cats[i]});
   };
   auto penalty = [&](std::size_t i) { return static_cast<std::int64_t>((off[i + 1] - off[i]) / 4); };
 
   if (q.initials_mode_) {
     // Only entries with initials can match, whatever their category.
-    if (floor > kInitialsMax) return;
-    const bool at_start_only = floor > kInitialsLaterMax;
     const std::vector<std::uint32_t>& slots = chunk.initial_slots();
     const std::uint32_t* const ioff = chunk.initials_offsets();
     const char* const itext = chunk.initials_text();
     auto k = static_cast<std::size_t>(std::lower_bound(slots.begin(), slots.end(), begin) - slots.begin());
     for (; k < slots.size() && slots[k] < end; ++k) {
       const std::size_t i = slots[k];
-      if (!on[cats[i]]) continue;
+      const std::int64_t floor = floors[cats[i]];
+      if (floor > kInitialsMax) continue;
       const char* s = itext + ioff[k];
       const std::size_t n = ioff[k + 1] - ioff[k];
       std::int64_t points;
-      if (at_start_only) {
+      if (floor > kInitialsLaterMax) {
         if (!starts_with(s, n, ql)) continue;
         points = kInitialsAtStart;
       } else {
@@ -195,33 +196,69 @@ void score_run(const IndexChunk& chunk, std::size_t begin, std::size_t end, cons
     return;
   }
 
+  // The floors of the categories the chunk holds decide how much of the
+  // file rule can still matter (applications and built-in entries take
+  // another rule).
+  std::int64_t lowest = kNoHit, highest = std::numeric_limits<std::int64_t>::min();
+  for (std::size_t c = category::kSystem + 1; c < floors.size(); ++c) {
+    const std::int64_t f = floors[c];
+    if (f == kNoHit || !chunk.holds_category(static_cast<Category>(c))) continue;
+    lowest = std::min(lowest, f);
+    highest = std::max(highest, f);
+  }
+
   // Files, folders and drive roots, entries [from, to) (none of them an
-  // application or a built-in entry). The floor decides how much of the rule
-  // can still matter.
+  // application or a built-in entry).
   auto file_hit = [&](std::size_t i, std::size_t at) {
     const Category c = cats[i];
-    if (!on[c]) return;
     const std::string_view name(text + off[i], off[i + 1] - off[i]);
     push(i, file_points(name, ql, at) + category_bonus(c) - static_cast<std::int64_t>(name.size() / 4));
   };
-  auto files = [&](std::size_t from, std::size_t to) {
-    if (from >= to || floor > kFileMax) return;
-    if (q.tokens_.empty() && floor <= kFileAbsentMax) {
-      // A query of blanks only: every name matches, as tokens-only at least.
-      for (std::size_t i = from; i < to; ++i) file_hit(i, find_in(text + off[i], off[i + 1] - off[i], ql));
-      return;
+  // For a name that holds every token: the first offset of q_lower in it
+  // (npos when only the tokens occur).
+  auto file_match = [&](const char* s, std::size_t n) -> std::optional<std::size_t> {
+    const std::size_t at = find_in(s, n, ql);
+    if (at != std::string_view::npos) return at;
+    if (q.one_word_) return std::nullopt;
+    for (std::string_view t : q.tokens_) {
+      if (find_in(s, n, t) == std::string_view::npos) return std::nullopt;
     }
-    if (floor > kFileLaterMax) {
+    return at;
+  };
+  auto files = [&](std::size_t from, std::size_t to) {
+    if (from >= to || lowest > kFileMax) return;
+    if (lowest > kFileLaterMax) {
       // Only names that q_lower starts can still count.
       for (std::size_t i = from; i < to; ++i) {
         if (starts_with(text + off[i], off[i + 1] - off[i], ql)) file_hit(i, 0);
       }
       return;
     }
+    if (highest > kFileLaterMax) {
+      // Some categories still take any match, the others only names that
+      // q_lower starts: entry by entry.
+      for (std::size_t i = from; i < to; ++i) {
+        const std::int64_t floor = floors[cats[i]];
+        if (floor > kFileMax) continue;
+        const char* s = text + off[i];
+        const std::size_t n = off[i + 1] - off[i];
+        if (starts_with(s, n, ql)) {
+          file_hit(i, 0);
+        } else if (floor <= kFileLaterMax) {
+          if (const std::optional<std::size_t> at = file_match(s, n)) file_hit(i, *at);
+        }
+      }
+      return;
+    }
+    if (q.tokens_.empty() && lowest <= kFileAbsentMax) {
+      // A query of blanks only: every name matches, as tokens-only at least.
+      for (std::size_t i = from; i < to; ++i) file_hit(i, find_in(text + off[i], off[i + 1] - off[i], ql));
+      return;
+    }
     // One pass over the run's names, which lie back to back: every match
     // holds the anchor, the whole query when nothing less can count, else
     // its longest token (each token must occur).
-    const bool whole = q.one_word_ || floor > kFileAbsentMax;
+    const bool whole = q.one_word_ || lowest > kFileAbsentMax;
     const std::string_view anchor = whole ? ql : q.longest_token_;
     const char* const end = text + off[to];
     const char* p = text + off[from];
@@ -266,7 +303,7 @@ void score_run(const IndexChunk& chunk, std::size_t begin, std::size_t end, cons
     const std::size_t i = *it;
     files(from, i);
     from = i + 1;
-    if (!on[cats[i]]) continue;
+    if (floors[cats[i]] == kNoHit) continue;
     if (const std::optional<std::int64_t> s = score_entry(chunk, i, ql, q.tokens_, false, m)) push(i, *s);
   }
   files(from, end);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,7 @@ struct ScoredEntry {
   std::int64_t score = 0;
   const IndexChunk* chunk = nullptr;
   std::uint32_t index = 0;
+  Category category = 0;  // the entry's, at hand for the cuts
 };
 
 // q_lower: the lower-case trimmed query; tokens: its white-space separated
@@ -26,10 +28,13 @@ std::optional<std::int64_t> score_entry(const IndexChunk& chunk, std::size_t i, 
                                         const std::vector<std::string_view>& tokens, bool initials_mode,
                                         FuzzyMatcher& m);
 
-// The switch of every category value an entry can carry; values without a
-// category are off.
-using CategorySwitches = std::array<bool, 256>;
-CategorySwitches category_switches(const Categories& categories);
+// The lowest score still worth keeping, for every category value an entry
+// can carry; kNoHit for a category switched off (or without a switch),
+// whose entries are not scored at all.
+using HitFloors = std::array<std::int64_t, 256>;
+inline constexpr std::int64_t kNoHit = std::numeric_limits<std::int64_t>::max();
+// Every hit of a switched-on category.
+HitFloors open_floors(const Categories& categories);
 
 // A query as every scoring thread reads it, prepared once per search.
 class QueryPlan {
@@ -44,8 +49,8 @@ class QueryPlan {
   bool initials_mode() const { return initials_mode_; }
 
  private:
-  friend void score_run(const IndexChunk&, std::size_t, std::size_t, const QueryPlan&, const CategorySwitches&,
-                        std::int64_t, FuzzyMatcher&, std::vector<ScoredEntry>&);
+  friend void score_run(const IndexChunk&, std::size_t, std::size_t, const QueryPlan&, const HitFloors&,
+                        FuzzyMatcher&, std::vector<ScoredEntry>&);
   std::string q_lower_;
   std::vector<std::string_view> tokens_;
   bool initials_mode_ = false;
@@ -54,11 +59,11 @@ class QueryPlan {
 };
 
 // Scores the entries [begin, end) of a chunk in entry order and appends every
-// match of a switched-on category whose score is at least `floor`, with the
-// scores score_entry gives. Entries that cannot reach the floor are passed
-// over without being scored.
+// match whose score is at least the floor of its category, with the scores
+// score_entry gives. Entries that cannot reach their floor are passed over
+// without being scored.
 void score_run(const IndexChunk& chunk, std::size_t begin, std::size_t end, const QueryPlan& q,
-               const CategorySwitches& on, std::int64_t floor, FuzzyMatcher& m, std::vector<ScoredEntry>& hits);
+               const HitFloors& floors, FuzzyMatcher& m, std::vector<ScoredEntry>& hits);
 
 // Whether some piece of haystack, split at each U+0020 (empty pieces
 // included), begins with needle.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -23,11 +24,9 @@ struct WorkItem {
   std::size_t begin, end;
 };
 
-std::size_t category_cap(Category c) {
-  if (c == category::kApps) return 6;
-  if (c == category::kSystem) return 3;
-  return 4;
-}
+// Hits shown at most per category: 6 applications, 3 built-in entries, 4 of
+// every other category.
+constexpr std::array<std::size_t, kCategoryCount> kCategoryCaps = {6, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
 
 // Result order as a key: score descending, then the shorter lower-case name,
 // then the position in the thread's list, so that a plain sort gives the
@@ -47,10 +46,187 @@ bool ranks_before(const RankKey& a, const RankKey& b) {
 // One scoring thread's buffers, kept from query to query so that scoring
 // allocates nothing once they have grown.
 struct Lane {
-  std::vector<ScoredEntry> hits;
-  std::vector<RankKey> order;  // hits in result order
+  std::vector<ScoredEntry> hits;  // in entry order
+  std::vector<RankKey> order;     // hits in result order
   FuzzyMatcher matcher;
+  // Scratch of the cuts.
+  std::vector<std::int64_t> scores;
+  std::vector<std::uint32_t> bests;
+  // The work items scored with the floors since the hits were last exactly
+  // what the cuts keep, and, while they are settled, every hit of some.
+  struct Pending {
+    const WorkItem* item;
+    std::size_t start;               // of its hits in `hits`
+    std::size_t all_begin, all_end;  // of every hit of it in `all`
+  };
+  std::vector<Pending> pending;
+  std::vector<ScoredEntry> all;
 };
+
+// The best hits of one category in result order, at most its cap.
+struct CategoryBest {
+  std::array<RankKey, 6> keys;
+  std::size_t count = 0;
+};
+
+// Cuts the first `n` hits (those after them stay, after them): keeps the
+// best kHitsAfterCut by score (of equal scores the earlier) and, besides,
+// each category's best in result order up to its cap, since the limiter
+// shows no others: a category whose hits all score below thousands of
+// another's still has them. The hits stay in entry order. Returns the floors
+// below which a later hit cannot outlive a cut: the lowest score kept, or
+// lower for a category whose best ones score lower. `open` is kNoHit for
+// every category that can have no hit.
+HitFloors cut_hits(Lane& lane, std::size_t n, const HitFloors& open) {
+  std::vector<ScoredEntry>& hits = lane.hits;
+  std::vector<std::int64_t>& scores = lane.scores;
+  scores.resize(n);
+  for (std::size_t p = 0; p < n; ++p) scores[p] = hits[p].score;
+  const auto nth = scores.begin() + (kHitsAfterCut - 1);
+  std::nth_element(scores.begin(), nth, scores.end(), std::greater<>());
+  const std::int64_t lowest = *nth;
+
+  std::array<CategoryBest, kCategoryCount> best;
+  for (std::size_t p = 0; p < n; ++p) {
+    const ScoredEntry& h = hits[p];
+    if (h.category >= kCategoryCount) continue;
+    CategoryBest& b = best[h.category];
+    const std::size_t cap = kCategoryCaps[h.category];
+    if (b.count == cap && h.score < b.keys[cap - 1].score) continue;
+    const RankKey key{h.score, static_cast<std::uint32_t>(h.chunk->name_lower(h.index).size()),
+                      static_cast<std::uint32_t>(p)};
+    if (b.count == cap) {
+      if (!ranks_before(key, b.keys[cap - 1])) continue;
+      --b.count;  // the last one gives way
+    }
+    std::size_t at = b.count++;
+    for (; at > 0 && ranks_before(key, b.keys[at - 1]); --at) b.keys[at] = b.keys[at - 1];
+    b.keys[at] = key;
+  }
+  std::vector<std::uint32_t>& bests = lane.bests;
+  bests.clear();
+  HitFloors floors = open;
+  for (std::size_t c = 0; c < kCategoryCount; ++c) {
+    const CategoryBest& b = best[c];
+    for (std::size_t k = 0; k < b.count; ++k) bests.push_back(b.keys[k].pos);
+    if (floors[c] != kNoHit && b.count == kCategoryCaps[c]) floors[c] = std::min(lowest, b.keys[b.count - 1].score);
+  }
+  std::sort(bests.begin(), bests.end());
+
+  // Of the hits at `lowest`, the earlier ones make up the kHitsAfterCut.
+  auto ties = kHitsAfterCut - static_cast<std::size_t>(
+                                  std::count_if(scores.begin(), nth, [&](std::int64_t v) { return v > lowest; }));
+  std::size_t out = 0;
+  auto next_best = bests.begin();
+  for (std::size_t p = 0; p < n; ++p) {
+    const std::int64_t v = hits[p].score;
+    const bool is_best = next_best != bests.end() && *next_best == p;
+    next_best += is_best;
+    if (v > lowest || (v == lowest && ties > 0 && ties--) || is_best) hits[out++] = hits[p];
+  }
+  hits.erase(hits.begin() + static_cast<std::ptrdiff_t>(out), hits.begin() + static_cast<std::ptrdiff_t>(n));
+  return floors;
+}
+
+// Scores the work item from `from` on, appending to `out`, until it has
+// added `enough` hits or reached its end; returns where it stopped.
+std::size_t score_until(Lane& lane, const WorkItem& w, std::size_t from, const QueryPlan& plan,
+                        const HitFloors& floors, std::size_t enough, std::vector<ScoredEntry>& out) {
+  const std::size_t mark = out.size(), first = from;
+  while (from < w.end && out.size() - mark < enough) {
+    // Each run as long as the hits so far say it takes to get enough, never
+    // shorter than the hits still missing (one entry gives one hit at most).
+    const std::size_t seen = out.size() - mark, missing = enough - seen;
+    std::size_t run = missing;
+    if (from > first) run = seen == 0 ? w.end - from : std::max(missing, missing * (from - first) / seen);
+    const std::size_t to = from + std::min(w.end - from, run);
+    score_run(*w.chunk, from, to, plan, floors, lane.matcher, out);
+    from = to;
+  }
+  return from;
+}
+
+// A work item whose own hits pass this many ends in a cut, whatever came
+// before it: after a cut a thread holds kHitsAfterCut at least.
+constexpr std::size_t kHitsForACut = kHitsBeforeCut - kHitsAfterCut + 1;
+// The hits a thread holds before it settles its pending items.
+constexpr std::size_t kHitsBeforeSettling = 4 * kHitsBeforeCut;
+
+// Makes the hits exactly what the cuts after each work item keep. A pending
+// item lost only hits that a cut at its end or later drops, so the hits up
+// to the last item that surely ends in a cut are cut at once; the items
+// after it are scored again with every hit, and cut wherever their hits make
+// the list too long.
+void settle(Lane& lane, const QueryPlan& plan, const HitFloors& open, HitFloors& floors) {
+  std::vector<Lane::Pending>& pending = lane.pending;
+  if (pending.empty()) return;
+  std::vector<ScoredEntry>& hits = lane.hits;
+  lane.all.clear();
+  // The last item that ends in a cut, found from the newest back.
+  std::size_t after_cut = 0;  // the first pending item past it
+  for (std::size_t t = pending.size(); t-- > 0;) {
+    Lane::Pending& p = pending[t];
+    const std::size_t own = (t + 1 < pending.size() ? pending[t + 1].start : hits.size()) - p.start;
+    p.all_begin = lane.all.size();
+    bool ends_in_cut = own >= kHitsForACut;
+    if (!ends_in_cut) {
+      score_until(lane, *p.item, p.item->begin, plan, open, kHitsForACut, lane.all);
+      ends_in_cut = lane.all.size() - p.all_begin >= kHitsForACut;
+    }
+    if (ends_in_cut) {
+      lane.all.resize(p.all_begin);
+      after_cut = t + 1;
+      break;
+    }
+    p.all_end = lane.all.size();
+  }
+  const std::size_t kept_end = after_cut == 0 ? pending.front().start
+                               : after_cut < pending.size() ? pending[after_cut].start
+                                                            : hits.size();
+  hits.resize(kept_end);
+  if (after_cut > 0) floors = cut_hits(lane, hits.size(), open);
+  for (std::size_t t = after_cut; t < pending.size(); ++t) {
+    hits.insert(hits.end(), lane.all.begin() + static_cast<std::ptrdiff_t>(pending[t].all_begin),
+                lane.all.begin() + static_cast<std::ptrdiff_t>(pending[t].all_end));
+    if (hits.size() > kHitsBeforeCut) floors = cut_hits(lane, hits.size(), open);
+  }
+  pending.clear();
+}
+
+// Scores the work items a scoring thread takes, cutting its hits after each
+// one that leaves more than kHitsBeforeCut. Until a first cut every hit is
+// kept. After it a hit below the floors is dropped at once, as every later
+// cut would drop it; the items scored so are settled once the list has
+// grown and at the end, so that items no cut follows keep every hit.
+void score_items(Lane& lane, const std::vector<WorkItem>& items, std::atomic<std::size_t>& next,
+                 const QueryPlan& plan, const HitFloors& open) {
+  std::vector<ScoredEntry>& hits = lane.hits;
+  hits.clear();
+  lane.pending.clear();
+  HitFloors floors = open;
+  bool cut = false;
+  for (std::size_t k = next.fetch_add(1); k < items.size(); k = next.fetch_add(1)) {
+    const WorkItem& w = items[k];
+    if (!cut) {
+      // Once the item's hits pass the mark it surely ends in a cut, which
+      // may as well come at once, and again whenever they pass it: the rest
+      // of it needs only the hits above the floors.
+      std::size_t from = w.begin;
+      while (from < w.end) {
+        from = score_until(lane, w, from, plan, floors, kHitsBeforeCut + 1 - hits.size(), hits);
+        if (hits.size() <= kHitsBeforeCut) break;
+        floors = cut_hits(lane, hits.size(), open);
+        cut = true;
+      }
+      if (cut) floors = cut_hits(lane, hits.size(), open);
+      continue;
+    }
+    lane.pending.push_back({&w, hits.size(), 0, 0});
+    score_run(*w.chunk, w.begin, w.end, plan, floors, lane.matcher, hits);
+    if (hits.size() > kHitsBeforeSettling) settle(lane, plan, open, floors);
+  }
+  settle(lane, plan, open, floors);
+}
 
 // The process's scoring threads and their buffers, used by one search at a
 // time. Never destroyed: the threads live as long as the process.
@@ -79,25 +255,18 @@ void score_lanes(Engine& e, const QueryPlan& plan, const std::vector<ChunkPtr>& 
     }
   }
   while (e.lanes.size() < lanes) e.lanes.push_back(std::make_unique<Lane>());
-  const CategorySwitches on = category_switches(config.categories);
+  // A category that no chunk holds can have no hit.
+  HitFloors open = open_floors(config.categories);
+  for (std::size_t c = 0; c < open.size(); ++c) {
+    const bool held = std::any_of(chunks.begin(), chunks.end(),
+                                  [&](const ChunkPtr& chunk) { return chunk->holds_category(static_cast<Category>(c)); });
+    if (!held) open[c] = kNoHit;
+  }
   std::atomic<std::size_t> next{0};
   auto work = [&](std::size_t l) {
     Lane& lane = *e.lanes[l];
-    std::vector<ScoredEntry>& hits = lane.hits;
-    hits.clear();
-    // After a cut, a hit below the lowest kept score could never survive
-    // the next one; dropping it at once saves the sorting.
-    std::int64_t floor = std::numeric_limits<std::int64_t>::min();
-    for (std::size_t k = next.fetch_add(1); k < e.items.size(); k = next.fetch_add(1)) {
-      const WorkItem& w = e.items[k];
-      score_run(*w.chunk, w.begin, w.end, plan, on, floor, lane.matcher, hits);
-      // A one-letter query must not grow a million-entry sort.
-      if (hits.size() > kHitsBeforeCut) {
-        std::nth_element(hits.begin(), hits.begin() + (kHitsAfterCut - 1), hits.end(), score_order);
-        hits.resize(kHitsAfterCut);
-        floor = hits[kHitsAfterCut - 1].score;
-      }
-    }
+    score_items(lane, e.items, next, plan, open);
+    const std::vector<ScoredEntry>& hits = lane.hits;
     // Each thread orders its own hits; the caller only merges.
     lane.order.clear();
     for (std::size_t p = 0; p < hits.size(); ++p) {
@@ -148,7 +317,7 @@ class HitLimiter {
   bool full() const { return out_.size() >= limit_; }
   void offer(const ScoredEntry& h) {
     Category c = h.chunk->category(h.index);
-    if (c >= kCategoryCount || taken_[c] >= category_cap(c)) return;
+    if (c >= kCategoryCount || taken_[c] >= kCategoryCaps[c]) return;
     ++taken_[c];
     for (const ChunkPtr& chunk : chunks_) {
       if (chunk.get() == h.chunk) {

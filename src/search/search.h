@@ -33,8 +33,9 @@ std::size_t search_worker_count();
 std::size_t clamp_worker_count(std::size_t processors);
 
 // Every hit of the query over the chunks, in result order, before the limit
-// and the per-category caps (each scoring thread keeps at most its best
-// 1,500 whenever it holds more than 4,000).
+// and the per-category caps. Whenever a scoring thread holds more than 4,000
+// after a work item it keeps its best 1,500 by score and each category's
+// best up to the category's cap.
 std::vector<ScoredEntry> rank_index(std::string_view query, const std::vector<ChunkPtr>& chunks, const Config& config,
                                     std::size_t threads = search_worker_count());
 // The ranked hits cut to the result limit and the per-category caps.

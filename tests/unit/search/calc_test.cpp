@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace virtak {
@@ -205,6 +206,40 @@ TEST(Calculate, NestedFailedRemaindersEndQuickly) {
       EXPECT_FALSE(evaluate_expression(q).has_value()) << unit << " x" << repeats;
     }
   }
+}
+
+// "1" + unit x nesting, then tail repeated up to `bytes`.
+std::string paste(std::string_view unit, std::size_t nesting, std::string_view tail, std::size_t bytes) {
+  std::string q = "1";
+  for (std::size_t i = 0; i < nesting; ++i) q += unit;
+  while (q.size() + tail.size() <= bytes) q += tail;
+  return q;
+}
+
+// A paste longer than anything typed gets no calculator row, whatever its
+// shape; up to that length long forms are worked out as before.
+TEST(Calculate, LongPastes) {
+  ASSERT_FALSE(evaluate_expression(paste("", 0, "+1", 2 << 20)).has_value());
+  for (const std::size_t bytes : {20000u, 100000u, 1u << 20}) {
+    for (const std::string_view unit : {"%-(1", "%x(1"}) {
+      EXPECT_FALSE(evaluate_expression(paste(unit, 120, "+1", bytes)).has_value()) << unit << " " << bytes;
+    }
+  }
+
+  const std::string sum = paste("", 0, "+1", 4096);  // 2,048 ones in 4,095 bytes
+  EXPECT_EQ(evaluate_expression(sum), 2048.0);
+  EXPECT_EQ(evaluate_expression("  " + sum + "  "), 2048.0);  // blanks around do not count
+  EXPECT_FALSE(evaluate_expression(sum + "+1").has_value());
+  EXPECT_FALSE(evaluate_expression(paste("%-(1", 120, "+1", 4096)).has_value());  // never closed
+
+  // Each "50%" tries x(...) as a function, backs up and multiplies the
+  // same text instead: 2 halved 100 times.
+  std::string halves;
+  for (int i = 0; i < 100; ++i) halves += "50%x(";
+  halves += "2";
+  while (halves.size() < 3800) halves += "+0";
+  halves += std::string(100, ')');
+  EXPECT_EQ(evaluate_expression(halves), std::ldexp(1.0, -99));
 }
 
 TEST(CalcValueText, Table) {

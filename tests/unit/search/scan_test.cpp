@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
+#include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -17,8 +18,34 @@
 namespace virtak {
 namespace {
 
+std::size_t section_cap(Category c) { return c == category::kApps ? 6 : c == category::kSystem ? 3 : 4; }
+
+// What a cut keeps, in entry order: the best kHitsAfterCut by score (of
+// equal scores the earlier) and each category's best up to its section's cap
+// in result order.
+std::vector<ScoredEntry> cut(const std::vector<ScoredEntry>& hits) {
+  std::vector<bool> keep(hits.size());
+  std::vector<std::size_t> at(hits.size());
+  std::iota(at.begin(), at.end(), 0);
+  std::stable_sort(at.begin(), at.end(), [&](std::size_t a, std::size_t b) { return score_order(hits[a], hits[b]); });
+  for (std::size_t k = 0; k < kHitsAfterCut; ++k) keep[at[k]] = true;
+  std::iota(at.begin(), at.end(), 0);
+  std::stable_sort(at.begin(), at.end(), [&](std::size_t a, std::size_t b) { return result_order(hits[a], hits[b]); });
+  std::map<Category, std::size_t> taken;
+  for (std::size_t k : at) {
+    const Category c = hits[k].chunk->category(hits[k].index);
+    if (c < kCategoryCount && taken[c]++ < section_cap(c)) keep[k] = true;
+  }
+  std::vector<ScoredEntry> kept;
+  for (std::size_t k = 0; k < hits.size(); ++k) {
+    if (keep[k]) kept.push_back(hits[k]);
+  }
+  return kept;
+}
+
 // The ranking entry by entry on one thread: score_entry for every entry of a
-// switched-on category, the cut after each work item, then a stable sort.
+// switched-on category, the cut after each work item that leaves more than
+// kHitsBeforeCut hits, then a stable sort.
 std::vector<ScoredEntry> rank_entry_by_entry(std::string_view query, const std::vector<ChunkPtr>& chunks,
                                              const Config& config) {
   if (query.empty()) return {};
@@ -27,20 +54,15 @@ std::vector<ScoredEntry> rank_entry_by_entry(std::string_view query, const std::
   const bool initials_mode = has_compatibility_consonant(query);
   FuzzyMatcher m;
   std::vector<ScoredEntry> hits;
-  std::int64_t floor = std::numeric_limits<std::int64_t>::min();
   for (const ChunkPtr& c : chunks) {
     for (std::size_t b = 0; b < c->size(); b += kWorkItemEntries) {
       for (std::size_t i = b; i < std::min(c->size(), b + kWorkItemEntries); ++i) {
         if (!config.categories.get(c->category(i))) continue;
-        if (auto s = score_entry(*c, i, q_lower, tokens, initials_mode, m); s && *s >= floor) {
+        if (auto s = score_entry(*c, i, q_lower, tokens, initials_mode, m)) {
           hits.push_back({*s, c.get(), static_cast<std::uint32_t>(i)});
         }
       }
-      if (hits.size() > kHitsBeforeCut) {
-        std::nth_element(hits.begin(), hits.begin() + (kHitsAfterCut - 1), hits.end(), score_order);
-        hits.resize(kHitsAfterCut);
-        floor = hits[kHitsAfterCut - 1].score;
-      }
+      if (hits.size() > kHitsBeforeCut) hits = cut(hits);
     }
   }
   std::stable_sort(hits.begin(), hits.end(), result_order);

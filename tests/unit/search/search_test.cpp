@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -89,6 +90,52 @@ TEST(SearchIndex, BestHitSurvivesTheCutAcrossWorkItems) {
     ASSERT_FALSE(ranked.empty());
     EXPECT_EQ(ranked.front().chunk, chunks[1].get());
     EXPECT_LE(ranked.size(), threads * kHitsBeforeCut + 1);
+  }
+}
+
+// 5,000 images that "2023" starts, then the given entries.
+ChunkPtr photos_then(const std::vector<std::pair<std::string, Category>>& more) {
+  IndexChunkBuilder b;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string n = "2023-05-1" + std::to_string(10000 + i).substr(1) + ".jpg";
+    b.add(n, "C:\\p\\" + n, category::kImages, true, false);
+  }
+  for (const auto& [name, cat] : more) b.add(name, "C:\\f\\" + name, cat, true, false);
+  return b.finish();
+}
+
+bool holds(const std::vector<ScoredEntry>& ranked, std::string_view name) {
+  return std::any_of(ranked.begin(), ranked.end(),
+                     [&](const ScoredEntry& h) { return entry_name(h.chunk->entry(h.index)) == name; });
+}
+
+TEST(SearchIndex, TheCutKeepsWhatASectionWithRoomShows) {
+  // Every photo outscores the spreadsheet, yet the spreadsheets' section has
+  // room for it; a later photo is below every kept score but no cut follows.
+  const std::pair<std::string, Category> sheet{"budget 2023.xlsx", category::kSpreadsheets};
+  const std::pair<std::string, Category> photo{"old 2023.jpg", category::kImages};
+  const std::vector<ChunkPtr> same_item{photos_then({sheet})};
+  const std::vector<ChunkPtr> next_item{photos_then({}), files({sheet})};
+  // Every thread has cut before one of them takes the spreadsheet.
+  const std::vector<ChunkPtr> after_four{photos_then({}), photos_then({}), photos_then({}), photos_then({}),
+                                         files({sheet})};
+  const std::vector<ChunkPtr> photo_next{photos_then({}), files({photo})};
+  struct Case {
+    const char* what;
+    const std::vector<ChunkPtr>& chunks;
+    std::size_t threads;
+    std::string_view name;
+    bool shown;  // ranked in any case
+  } cases[] = {
+      {"same work item", same_item, 1, sheet.first, true},   {"same work item", same_item, 4, sheet.first, true},
+      {"next work item", next_item, 1, sheet.first, true},   {"next work item", after_four, 4, sheet.first, true},
+      {"photo in the next item", photo_next, 1, photo.first, false},
+  };
+  const Config cfg;
+  for (const Case& c : cases) {
+    EXPECT_TRUE(holds(rank_index("2023", c.chunks, cfg, c.threads), c.name)) << c.what << ", " << c.threads;
+    const std::vector<std::string> shown = names(search_index("2023", c.chunks, cfg, c.threads));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), c.name), c.shown ? 1 : 0) << c.what << ", " << c.threads;
   }
 }
 
