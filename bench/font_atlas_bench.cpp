@@ -14,14 +14,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/platform.h"
 #include "base/unicode.h"
+#include "support/stand_in_fonts.h"
 #include "ui/common/fonts.h"
 #include "ui/common/glyph_atlas.h"
 #include "ui/settings/settings_fonts.h"
@@ -33,24 +32,6 @@ using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// The Windows file names the program reads, and the stand-ins for them.
-std::optional<std::string> stand_in(const std::string& path) {
-  static const std::map<std::string, std::string> files = {
-      {"segoeui.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-      {"seguisb.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
-      {"malgun.ttf", "/usr/share/fonts/truetype/nanum/NanumGothic.ttf"},
-      {"malgunbd.ttf", "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf"},
-      {"seguisym.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-  };
-  for (const auto& [name, file] : files) {
-    if (path == join_path("F", name)) {
-      FileRead r = read_file(file);
-      if (r.status == ReadStatus::Ok) return std::move(r.data);
-    }
-  }
-  return std::nullopt;
 }
 
 void print_atlas(const char* what, const char* window, float scale, const GlyphAtlas& atlas, double ms) {
@@ -76,11 +57,13 @@ void session(const char* window, const SystemFonts& fonts, std::span<const FontS
   Clock::time_point start = Clock::now();
   GlyphAtlas atlas(fonts, sizes, scale, limits);
   print_atlas("first", window, scale, atlas, ms_since(start));
-  std::vector<ImFont*> list_fonts;
-  for (const FontSizeSpec& s :
-       {FontSizeSpec{22, false}, FontSizeSpec{14, false}, FontSizeSpec{12, false}, FontSizeSpec{11.5f, false}}) {
-    list_fonts.push_back(atlas.fonts().get(s.size, s.semibold));
-  }
+  // The result list's sizes; the atlas makes them anew when it bakes again.
+  auto list_fonts_of = [&] {
+    std::vector<ImFont*> out;
+    for (float size : {22.0f, 14.0f, 12.0f, 11.5f}) out.push_back(atlas.fonts().get(size, false));
+    return out;
+  };
+  std::vector<ImFont*> list_fonts = list_fonts_of();
   double worst = 0, total = 0, bakes_ms = 0;
   int batches = 0, bakes = 0;
   for (const std::string& name : names()) {
@@ -96,8 +79,7 @@ void session(const char* window, const SystemFonts& fonts, std::span<const FontS
       atlas.rebuild();
       bakes_ms += ms_since(start);
       ++bakes;
-      list_fonts.clear();
-      for (float size : {22.0f, 14.0f, 12.0f, 11.5f}) list_fonts.push_back(atlas.fonts().get(size, false));
+      list_fonts = list_fonts_of();
     }
   }
   std::printf(
@@ -111,7 +93,7 @@ void session(const char* window, const SystemFonts& fonts, std::span<const FontS
 }  // namespace
 
 int main() {
-  const SystemFonts fonts = load_system_fonts("F", stand_in);
+  const SystemFonts fonts = load_system_fonts("F", test::stand_in_fonts_folder());
   if (!fonts.find("malgun") || !fonts.find("segoe")) {
     std::fprintf(stderr, "font_atlas_bench: the stand-in fonts (fonts-dejavu, fonts-nanum) are missing\n");
     return 1;

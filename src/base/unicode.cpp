@@ -76,10 +76,24 @@ bool cased_follows(std::string_view s, std::size_t pos) {
   return false;
 }
 
-void append_three_bytes(std::string& out, char32_t unit) {
-  out += static_cast<char>(0xE0 | (unit >> 12));
-  out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (unit & 0x3F));
+// UTF-8's encoding of any value up to 0x10FFFF, surrogates included (as
+// WTF-8 keeps them).
+void append_encoded(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 // `exact` keeps an unpaired surrogate as its three-byte WTF-8 form.
@@ -92,7 +106,7 @@ void append_utf16_as_utf8(std::u16string_view s, std::string& out, bool& had_unp
     } else if (is_surrogate(unit)) {
       had_unpaired = true;
       if (exact) {
-        append_three_bytes(out, unit);
+        append_encoded(out, unit);
       } else {
         append_utf8(out, kReplacementChar);
       }
@@ -186,22 +200,7 @@ bool is_valid_utf8(std::string_view s) {
 }
 
 void append_utf8(std::string& out, char32_t cp) {
-  if (is_surrogate(cp) || cp > 0x10FFFF) cp = kReplacementChar;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
+  append_encoded(out, is_surrogate(cp) || cp > 0x10FFFF ? kReplacementChar : cp);
 }
 
 std::string utf8_lossy(std::string_view bytes) {

@@ -39,14 +39,6 @@ constexpr Builtin kBuiltins[] = {
 constexpr std::string_view kProgramsFolder = "Microsoft\\Windows\\Start Menu\\Programs";
 constexpr std::size_t kStartMenuDepth = 6;
 
-// Windows joining, also in native tests: one backslash between the parts.
-std::string join_windows(std::string_view dir, std::string_view name) {
-  std::string out(dir);
-  if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';
-  out += name;
-  return out;
-}
-
 bool is_shortcut_extension(std::string_view ext_lower) {
   return ext_lower == "lnk" || ext_lower == "url" || ext_lower == "appref-ms";
 }

@@ -180,11 +180,8 @@ std::unique_ptr<DirListing> WinDirectorySource::list(const std::string& dir) {
   WIN32_FIND_DATAW found{};
   HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr,
                               FIND_FIRST_EX_LARGE_FETCH);
-  if (h == INVALID_HANDLE_VALUE) {
-    // An empty drive root has not even "." and "..".
-    if (GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
-    return std::make_unique<WinDirListing>(dir, INVALID_HANDLE_VALUE, found);
-  }
+  // An empty drive root has not even "." and "..".
+  if (h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND) return nullptr;
   return std::make_unique<WinDirListing>(dir, h, found);
 }
 

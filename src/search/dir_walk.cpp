@@ -7,12 +7,18 @@
 
 namespace virtak {
 
+std::string join_windows(std::string_view dir, std::string_view name) {
+  std::string out(dir);
+  if (!out.empty() && out.back() != '\\' && out.back() != '/') out += '\\';
+  out += name;
+  return out;
+}
+
 DirItem child_item(std::string_view dir, std::u16string_view name, std::uint32_t attributes, bool is_symlink) {
+  const std::string exact = utf16_to_wtf8(name);
   DirItem item;
-  item.name = utf16_to_utf8_lossy(name);
-  item.path = dir;
-  if (!item.path.empty() && item.path.back() != '\\' && item.path.back() != '/') item.path += '\\';
-  item.path += utf16_to_wtf8(name);
+  item.name = wtf8_to_utf8_lossy(exact);
+  item.path = join_windows(dir, exact);
   item.attributes = attributes;
   item.is_dir = (attributes & kAttrDirectory) != 0;
   item.is_symlink = is_symlink;

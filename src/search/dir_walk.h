@@ -23,6 +23,9 @@ struct DirItem {
   std::uint32_t attributes = 0;
 };
 
+// Windows joining, also in native tests: one backslash between the parts.
+std::string join_windows(std::string_view dir, std::string_view name);
+
 // The item of the entry `name` (UTF-16 as the file system gives it) in the
 // folder `dir`: its path is built from the exact name, so a name that is not
 // valid Unicode can still be listed and opened.

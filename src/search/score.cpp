@@ -200,7 +200,7 @@ void score_run(const IndexChunk& chunk, std::size_t begin, std::size_t end, cons
   // file rule can still matter (applications and built-in entries take
   // another rule).
   std::int64_t lowest = kNoHit, highest = std::numeric_limits<std::int64_t>::min();
-  for (std::size_t c = category::kSystem + 1; c < floors.size(); ++c) {
+  for (std::size_t c = category::kSystem + 1; c < kCategoryCount; ++c) {
     const std::int64_t f = floors[c];
     if (f == kNoHit || !chunk.holds_category(static_cast<Category>(c))) continue;
     lowest = std::min(lowest, f);

@@ -4,7 +4,6 @@
 #include <array>
 #include <atomic>
 #include <functional>
-#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -27,6 +26,7 @@ struct WorkItem {
 // Hits shown at most per category: 6 applications, 3 built-in entries, 4 of
 // every other category.
 constexpr std::array<std::size_t, kCategoryCount> kCategoryCaps = {6, 3, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr std::size_t kLargestCap = std::ranges::max(kCategoryCaps);
 
 // Result order as a key: score descending, then the shorter lower-case name,
 // then the position in the thread's list, so that a plain sort gives the
@@ -36,6 +36,10 @@ struct RankKey {
   std::uint32_t name_len;
   std::uint32_t pos;
 };
+
+RankKey rank_key(const ScoredEntry& h, std::size_t pos) {
+  return {h.score, static_cast<std::uint32_t>(h.chunk->name_lower(h.index).size()), static_cast<std::uint32_t>(pos)};
+}
 
 bool ranks_before(const RankKey& a, const RankKey& b) {
   if (a.score != b.score) return a.score > b.score;
@@ -65,20 +69,20 @@ struct Lane {
 
 // The best hits of one category in result order, at most its cap.
 struct CategoryBest {
-  std::array<RankKey, 6> keys;
+  std::array<RankKey, kLargestCap> keys;
   std::size_t count = 0;
 };
 
-// Cuts the first `n` hits (those after them stay, after them): keeps the
-// best kHitsAfterCut by score (of equal scores the earlier) and, besides,
+// Cuts the hits: keeps the best kHitsAfterCut by score (of equal scores the earlier) and, besides,
 // each category's best in result order up to its cap, since the limiter
 // shows no others: a category whose hits all score below thousands of
 // another's still has them. The hits stay in entry order. Returns the floors
 // below which a later hit cannot outlive a cut: the lowest score kept, or
 // lower for a category whose best ones score lower. `open` is kNoHit for
 // every category that can have no hit.
-HitFloors cut_hits(Lane& lane, std::size_t n, const HitFloors& open) {
+HitFloors cut_hits(Lane& lane, const HitFloors& open) {
   std::vector<ScoredEntry>& hits = lane.hits;
+  const std::size_t n = hits.size();
   std::vector<std::int64_t>& scores = lane.scores;
   scores.resize(n);
   for (std::size_t p = 0; p < n; ++p) scores[p] = hits[p].score;
@@ -93,8 +97,7 @@ HitFloors cut_hits(Lane& lane, std::size_t n, const HitFloors& open) {
     CategoryBest& b = best[h.category];
     const std::size_t cap = kCategoryCaps[h.category];
     if (b.count == cap && h.score < b.keys[cap - 1].score) continue;
-    const RankKey key{h.score, static_cast<std::uint32_t>(h.chunk->name_lower(h.index).size()),
-                      static_cast<std::uint32_t>(p)};
+    const RankKey key = rank_key(h, p);
     if (b.count == cap) {
       if (!ranks_before(key, b.keys[cap - 1])) continue;
       --b.count;  // the last one gives way
@@ -124,7 +127,7 @@ HitFloors cut_hits(Lane& lane, std::size_t n, const HitFloors& open) {
     next_best += is_best;
     if (v > lowest || (v == lowest && ties > 0 && ties--) || is_best) hits[out++] = hits[p];
   }
-  hits.erase(hits.begin() + static_cast<std::ptrdiff_t>(out), hits.begin() + static_cast<std::ptrdiff_t>(n));
+  hits.resize(out);
   return floors;
 }
 
@@ -184,11 +187,11 @@ void settle(Lane& lane, const QueryPlan& plan, const HitFloors& open, HitFloors&
                                : after_cut < pending.size() ? pending[after_cut].start
                                                             : hits.size();
   hits.resize(kept_end);
-  if (after_cut > 0) floors = cut_hits(lane, hits.size(), open);
+  if (after_cut > 0) floors = cut_hits(lane, open);
   for (std::size_t t = after_cut; t < pending.size(); ++t) {
     hits.insert(hits.end(), lane.all.begin() + static_cast<std::ptrdiff_t>(pending[t].all_begin),
                 lane.all.begin() + static_cast<std::ptrdiff_t>(pending[t].all_end));
-    if (hits.size() > kHitsBeforeCut) floors = cut_hits(lane, hits.size(), open);
+    if (hits.size() > kHitsBeforeCut) floors = cut_hits(lane, open);
   }
   pending.clear();
 }
@@ -215,10 +218,10 @@ void score_items(Lane& lane, const std::vector<WorkItem>& items, std::atomic<std
       while (from < w.end) {
         from = score_until(lane, w, from, plan, floors, kHitsBeforeCut + 1 - hits.size(), hits);
         if (hits.size() <= kHitsBeforeCut) break;
-        floors = cut_hits(lane, hits.size(), open);
+        floors = cut_hits(lane, open);
         cut = true;
       }
-      if (cut) floors = cut_hits(lane, hits.size(), open);
+      if (cut) floors = cut_hits(lane, open);
       continue;
     }
     lane.pending.push_back({&w, hits.size(), 0, 0});
@@ -257,7 +260,7 @@ void score_lanes(Engine& e, const QueryPlan& plan, const std::vector<ChunkPtr>& 
   while (e.lanes.size() < lanes) e.lanes.push_back(std::make_unique<Lane>());
   // A category that no chunk holds can have no hit.
   HitFloors open = open_floors(config.categories);
-  for (std::size_t c = 0; c < open.size(); ++c) {
+  for (std::size_t c = 0; c < kCategoryCount; ++c) {
     const bool held = std::any_of(chunks.begin(), chunks.end(),
                                   [&](const ChunkPtr& chunk) { return chunk->holds_category(static_cast<Category>(c)); });
     if (!held) open[c] = kNoHit;
@@ -269,11 +272,7 @@ void score_lanes(Engine& e, const QueryPlan& plan, const std::vector<ChunkPtr>& 
     const std::vector<ScoredEntry>& hits = lane.hits;
     // Each thread orders its own hits; the caller only merges.
     lane.order.clear();
-    for (std::size_t p = 0; p < hits.size(); ++p) {
-      const ScoredEntry& h = hits[p];
-      lane.order.push_back(
-          {h.score, static_cast<std::uint32_t>(h.chunk->name_lower(h.index).size()), static_cast<std::uint32_t>(p)});
-    }
+    for (std::size_t p = 0; p < hits.size(); ++p) lane.order.push_back(rank_key(hits[p], p));
     std::sort(lane.order.begin(), lane.order.end(), ranks_before);
   };
   e.pool.run(lanes, work);

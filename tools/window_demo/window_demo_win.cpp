@@ -28,7 +28,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/platform.h"
-#include "base/unicode.h"
 #include "base/wide_win.h"
 #include "ui/common/fonts_win.h"
 #include "ui/common/window_runner_win.h"
@@ -132,9 +131,7 @@ class DemoApp : public WindowApp {
     ImGui::SetNextItemWidth(vp->Size.x - 94);
     if (system_fonts_) {
       ImGui::PushFont(ui_font(22));
-      std::string shown = text_ + kKoreanHint;
-      for (ImWchar c : ImGui::GetIO().InputQueueCharacters) append_utf8(shown, c);
-      prepare_glyphs(shown);
+      prepare_field_glyphs(ImGui::GetFont(), text_, kKoreanHint);
     }
     ImGui::InputTextWithHint("##query", system_fonts_ ? kKoreanHint : "type here", &text_);
     if (system_fonts_) ImGui::PopFont();

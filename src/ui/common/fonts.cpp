@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/platform.h"
+#include "base/unicode.h"
 #include "ui/common/glyph_atlas.h"
 
 namespace virtak {
@@ -150,6 +151,13 @@ void prepare_glyphs(ImFont* font, std::string_view text) {
 }
 
 void prepare_glyphs(std::string_view text) { prepare_glyphs(ImGui::GetFont(), text); }
+
+void prepare_field_glyphs(ImFont* font, std::string_view text, std::string_view hint) {
+  std::string shown(text);
+  shown += hint;
+  for (ImWchar c : ImGui::GetIO().InputQueueCharacters) append_utf8(shown, c);
+  prepare_glyphs(font, shown);
+}
 
 std::optional<PixelRect> take_ui_font_changes() {
   GlyphAtlas* atlas = current_atlas();

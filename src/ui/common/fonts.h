@@ -116,6 +116,9 @@ bool use_ui_fonts(const SystemFonts& fonts, std::span<const FontSizeSpec> sizes,
 // measured or drawn (also inside a frame). Without a font: ImGui's current one.
 void prepare_glyphs(ImFont* font, std::string_view text);
 void prepare_glyphs(std::string_view text);
+// For a text field: its text, its hint and what was typed since the last
+// frame, which the field adds as it draws.
+void prepare_field_glyphs(ImFont* font, std::string_view text, std::string_view hint);
 // The texture pixels that changed since the last call, for the window to
 // upload before it draws.
 std::optional<PixelRect> take_ui_font_changes();

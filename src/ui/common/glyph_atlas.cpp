@@ -33,11 +33,15 @@ std::vector<ImWchar> base_glyphs() {
 bool toolkit_draws(ImWchar c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xFF); }
 
 // Never more than half the texture the context takes.
+int most_reserve_rows(const TextureLimits& limits) { return std::clamp(limits.max_size / 2, 1, 0xFFFF); }
+
 int reserve_rows(const TextureLimits& limits, int width, float scale, float density) {
   const double k = static_cast<double>(scale) * density;
-  const int most = std::clamp(limits.max_size / 2, 1, 0xFFFF);
-  return std::clamp(static_cast<int>(std::ceil(kReserveArea * k * k / width)), 1, most);
+  return std::clamp(static_cast<int>(std::ceil(kReserveArea * k * k / width)), 1, most_reserve_rows(limits));
 }
+
+// The widest atlas the context takes.
+int widest_atlas(const TextureLimits& limits) { return std::max(1, floor_power_of_two(limits.max_size)); }
 
 // ImGui's zero-terminated ranges over sorted code points.
 std::vector<ImWchar> ranges_of(const std::vector<ImWchar>& sorted) {
@@ -74,7 +78,7 @@ ImFont* add_source(ImFontAtlas& atlas, ImFontConfig cfg) {
 
 AtlasPlan first_atlas_plan(const TextureLimits& limits, float scale) {
   AtlasPlan plan;
-  plan.width = std::max(1, std::min(kPreferredWidth, floor_power_of_two(limits.max_size)));
+  plan.width = std::min(kPreferredWidth, widest_atlas(limits));
   plan.reserve = reserve_rows(limits, plan.width, scale, plan.density);
   return plan;
 }
@@ -82,7 +86,7 @@ AtlasPlan first_atlas_plan(const TextureLimits& limits, float scale) {
 std::optional<AtlasPlan> next_atlas_plan(const TextureLimits& limits, float scale, const AtlasPlan& tried, int height) {
   if (height <= limits.max_size) return std::nullopt;
   AtlasPlan next = tried;
-  const int widest = std::max(1, floor_power_of_two(limits.max_size));
+  const int widest = widest_atlas(limits);
   const int room = reserve_rows(limits, tried.width, scale, tried.density);
   if (tried.width < widest) {
     // As wide again, the same room in half the rows.
@@ -296,7 +300,7 @@ bool GlyphAtlas::rebuild_due() const {
 void GlyphAtlas::rebuild() {
   // The window shows more than the room held: twice the room this time, so
   // that bakes grow rarer as a session goes on.
-  plan_.reserve = std::min(plan_.reserve * 2, std::clamp(limits_.max_size / 2, 1, 0xFFFF));
+  plan_.reserve = std::min(plan_.reserve * 2, most_reserve_rows(limits_));
   bake();
 }
 

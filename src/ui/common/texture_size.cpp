@@ -1,6 +1,7 @@
 #include "ui/common/texture_size.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <utility>
@@ -59,12 +60,7 @@ TextureLimits texture_limits(std::string_view gl_version, int max_texture_size) 
   return limits;
 }
 
-int floor_power_of_two(int n) {
-  if (n < 1) return 0;
-  int p = 1;
-  while (p <= n / 2) p *= 2;
-  return p;
-}
+int floor_power_of_two(int n) { return n < 1 ? 0 : static_cast<int>(std::bit_floor(static_cast<unsigned>(n))); }
 
 TextureSize texture_size_for(const TextureLimits& limits, std::uint32_t width, std::uint32_t height) {
   if (width == 0 || height == 0) return {};

@@ -56,8 +56,7 @@ void SearchController::reset(SearchHost& host) {
   query_text.clear();
   sent_query.clear();
   shown_rows.clear();
-  taken_version_.reset();
-  rows_query_.reset();
+  taken_.reset();
   waiting_.reset();
   selected = 0;
   want_focus = true;
@@ -120,17 +119,16 @@ void SearchController::send_query() {
 }
 
 void SearchController::take_rows() {
-  const std::string wanted(trim(query_text));
+  const std::string_view wanted = trim(query_text);
   if (wanted.empty()) {
     shown_rows.clear();
     rows_pending = false;
-    taken_version_.reset();
-    rows_query_.reset();
+    taken_.reset();
     return;
   }
   // Read before the rows: a replace in between only costs another copy.
   const std::uint64_t version = output_->version();
-  if (taken_version_ == version) return;  // the rows shown are already these
+  if (taken_ && taken_->version == version) return;  // the rows shown are already these
   std::optional<std::vector<ResultRow>> rows;
   bool pending = false;
   output_->read([&](const SearchOutput& out) {
@@ -145,11 +143,10 @@ void SearchController::take_rows() {
   // row when the item is gone. The first row stays selected: the best
   // answer, an online one too, is what Enter takes.
   std::optional<ResultItem> was;
-  if (rows_query_ == wanted && selected > 0 && selected < shown_rows.size()) was = shown_rows[selected].item;
+  if (taken_ && taken_->query == wanted && selected > 0 && selected < shown_rows.size()) was = shown_rows[selected].item;
   shown_rows = std::move(*rows);
   rows_pending = pending;
-  taken_version_ = version;
-  rows_query_ = wanted;
+  taken_ = Taken{version, std::string(wanted)};
   selected = 0;
   if (!was) return;
   for (std::size_t i = 0; i < shown_rows.size(); ++i) {
@@ -160,7 +157,14 @@ void SearchController::take_rows() {
   }
 }
 
-bool SearchController::rows_current() const { return rows_query_ && *rows_query_ == trim(query_text); }
+bool SearchController::rows_current() const { return taken_ && taken_->query == trim(query_text); }
+
+bool SearchController::apply_waiting_keys(SearchHost& host) {
+  if (!waiting_ || !rows_current()) return true;
+  const SearchKeys keys = waiting_->keys;
+  waiting_.reset();
+  return apply_row_keys(keys, host);
+}
 
 bool SearchController::after_field(const SearchKeys& keys, SearchHost& host, double now) {
   send_query();
@@ -179,20 +183,16 @@ bool SearchController::after_field(const SearchKeys& keys, SearchHost& host, dou
                : SearchKeys{.down = keys.down, .up = keys.up, .open = keys.open, .alternative = keys.alternative};
   if (!acts_on_a_row(row_keys) || trim(query_text).empty()) {
     waiting_.reset();
-  } else if (rows_current()) {
-    waiting_.reset();
-    if (!apply_row_keys(row_keys, host)) return false;
   } else if (!waiting_) {
     waiting_ = Waiting{row_keys, now + kRowWaitSeconds};
   }
+  if (!apply_waiting_keys(host)) return false;
 
   take_rows();
   if (!shown_rows.empty()) selected = std::min(selected, shown_rows.size() - 1);
+  if (!apply_waiting_keys(host)) return false;
   if (waiting_) {
-    if (rows_current()) {
-      waiting_.reset();
-      if (!apply_row_keys(row_keys, host)) return false;
-    } else if (now < waiting_->until) {
+    if (now < waiting_->until) {
       // The worker's repaint brings the next frame; the bound one at the latest.
       host.hold_input(
           std::chrono::ceil<std::chrono::milliseconds>(std::chrono::duration<double>(waiting_->until - now)));

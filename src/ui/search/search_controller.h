@@ -133,17 +133,22 @@ class SearchController {
   void send_query();
   void take_rows();
   bool rows_current() const;
+  // The waiting keys, once the rows shown are the text's. False: the frame
+  // ends here.
+  bool apply_waiting_keys(SearchHost& host);
   // Arrows, Tab and Enter on shown_rows. False: the frame ends here.
   bool apply_row_keys(const SearchKeys& keys, SearchHost& host);
   void activate(ResultItem item, bool alternative, SearchHost& host);
 
   Sender<QueryMessage> query_tx_;
   std::shared_ptr<SearchOutputSlot> output_;
-  // The slot's version that shown_rows were copied from; none after they
-  // were emptied.
-  std::optional<std::uint64_t> taken_version_;
-  // The trimmed text shown_rows belong to; none when no rows were taken.
-  std::optional<std::string> rows_query_;
+  // Where shown_rows came from: the slot's version they were copied from
+  // and the trimmed text they belong to; none after they were emptied.
+  struct Taken {
+    std::uint64_t version = 0;
+    std::string query;
+  };
+  std::optional<Taken> taken_;
   std::optional<Waiting> waiting_;
   bool clear_field_ = false;
 };

@@ -10,7 +10,6 @@
 #include <imgui_internal.h>
 #include <imgui_stdlib.h>
 
-#include "base/unicode.h"
 #include "core/appearance_win.h"
 #include "core/config.h"
 #include "core/shared_state.h"
@@ -128,11 +127,7 @@ void SearchWindowApp::draw_bar(const SearchPalette& palette) {
               to_imcolor(palette.muted), 2.6f * k);
 
   ImFont* font = ui_font(22);
-  // What the field shows this frame: the query, the hint and what was typed
-  // since the last frame, which the field adds as it draws.
-  std::string shown = search_.query_text + kQueryHint;
-  for (ImWchar c : ImGui::GetIO().InputQueueCharacters) append_utf8(shown, c);
-  prepare_glyphs(font, shown);
+  prepare_field_glyphs(font, search_.query_text, kQueryHint);
   const float field_left = left + 50 * k, field_right = right - 44 * k;
   ImGui::SetCursorScreenPos(ImVec2(field_left, cy - 16 * k));
   ImGui::PushFont(font);

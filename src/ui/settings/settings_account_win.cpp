@@ -75,13 +75,16 @@ void key_field_menu(const SettingsUi& ui, ImGuiID field, std::string& key) {
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ui.px(8), ui.px(4)));
   ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(ui.px(8), ui.px(6)));
   if (ImGui::BeginPopupContextItem("##key_menu")) {
-    prepare_glyphs("붙여넣기 지우기");
-    if (ImGui::MenuItem("붙여넣기")) {
+    constexpr const char* kPaste = "붙여넣기";
+    constexpr const char* kClear = "지우기";
+    prepare_glyphs(kPaste);
+    prepare_glyphs(kClear);
+    if (ImGui::MenuItem(kPaste)) {
       // An empty clipboard leaves the key as it was.
       if (std::optional<std::string> text = read_clipboard_text())
         replace_field_text(field, key, clean_pasted_key(*text));
     }
-    if (ImGui::MenuItem("지우기")) replace_field_text(field, key, {});
+    if (ImGui::MenuItem(kClear)) replace_field_text(field, key, {});
     ImGui::EndPopup();
   }
   ImGui::PopStyleVar(2);

@@ -4,9 +4,17 @@
 #include <map>
 
 #include "base/platform.h"
-#include "support/test_support.h"
 
 namespace virtak::test {
+namespace {
+
+std::optional<std::string> read_bytes(const std::string& path) {
+  FileRead r = read_file(path);
+  if (r.status != ReadStatus::Ok) return std::nullopt;
+  return std::move(r.data);
+}
+
+}  // namespace
 
 std::optional<std::string> stand_in_font(const std::string& name) {
   static const std::map<std::string, std::string> stand_ins = {
@@ -16,9 +24,9 @@ std::optional<std::string> stand_in_font(const std::string& name) {
       {"malgunbd.ttf", "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf"},
       {"seguisym.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
   };
-  if (auto bytes = read_text(join_path(fonts_folder(), name))) return bytes;
+  if (auto bytes = read_bytes(join_path(fonts_folder(), name))) return bytes;
   auto it = stand_ins.find(name);
-  return it == stand_ins.end() ? std::nullopt : read_text(it->second);
+  return it == stand_ins.end() ? std::nullopt : read_bytes(it->second);
 }
 
 FontFileReader stand_in_fonts_folder(std::vector<std::string> gone) {
