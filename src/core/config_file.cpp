@@ -116,12 +116,23 @@ std::optional<Config> store_locked(const ConfigFileIo& io, const Config& values,
       return std::nullopt;
     case ConfigFileState::Parsed: {
       Config merged = with_keys(file.config, values, keys);
-      if (merged == file.config) return merged;
       // A key sealed on another machine or account reads as "" here: while
-      // its value stays, its stored text is written back as it was.
+      // its value stays, its stored text is written back as it was. A key
+      // found in the clear is sealed now, even when nothing else changes.
       StoredKeys kept;
-      if (merged.kakao_key == file.config.kakao_key) kept.kakao_key = file.stored.kakao_key;
-      if (merged.datagokr_key == file.config.datagokr_key) kept.datagokr_key = file.stored.datagokr_key;
+      bool in_clear = false;
+      auto keep = [&](const std::string& now, const std::string& before, const std::optional<std::string>& stored,
+                      std::optional<std::string>& out) {
+        if (!stored || now != before) return;
+        if (stored->starts_with(kSealedPrefix)) {
+          out = stored;
+        } else if (!stored->empty()) {
+          in_clear = true;
+        }
+      };
+      keep(merged.kakao_key, file.config.kakao_key, file.stored.kakao_key, kept.kakao_key);
+      keep(merged.datagokr_key, file.config.datagokr_key, file.stored.datagokr_key, kept.datagokr_key);
+      if (merged == file.config && !in_clear) return merged;
       if (!io.write(merged, kept)) return std::nullopt;
       return merged;
     }

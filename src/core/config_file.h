@@ -102,12 +102,13 @@ ConfigFileIo config_file_io(int rename_attempts = kWaitingRenameAttempts);
 
 // The one step by which every writer changes config.json, under the lock of
 // both processes: the file is read as it is now and the values of `keys` are
-// taken from `values`; every other key stays as the file has it, a service
-// key as its stored text. A missing or damaged file is written whole as
+// taken from `values`; every other key stays as the file has it, a sealed
+// service key as its stored text, one found in the clear sealed (the save
+// fails when it cannot be). A missing or damaged file is written whole as
 // `values`, a damaged one kept beside it first; a file that cannot be read
 // now is left alone. Gives the record the file holds afterwards (nothing is
-// written when that is what it held already), or none when the file could
-// not be read or replaced.
+// written when that is what it held already, with no key in the clear), or
+// none when the file could not be read or replaced.
 std::optional<Config> store_config_keys(const ConfigFileIo& io, const Config& values, ConfigKeys keys);
 
 // The settings for use: a missing or undecodable file is replaced by the

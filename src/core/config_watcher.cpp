@@ -41,6 +41,11 @@ ConfigWatcher::ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, Rep
       last_seen_(loaded) {}
 
 bool ConfigWatcher::poll() {
+  config_->write_own([&](Config& c, OwnChanges& own) {
+    // An own change from here on may be missing from what this poll reads.
+    own.since_mark.reset();
+    store_unsaved(io_.file, c, own);
+  });
   if (!config_->from_file()) return first_read();
   std::optional<FileStamp> now = io_.file.stamp();
   if (now == last_seen_) return false;
@@ -50,7 +55,7 @@ bool ConfigWatcher::poll() {
       return false;
     case ConfigFileState::Parsed:
       last_seen_ = now;
-      return apply(std::move(read.config));
+      return apply(std::move(read.config), false);
     case ConfigFileState::Missing:
     case ConfigFileState::NotText:
     case ConfigFileState::Damaged:
@@ -66,19 +71,25 @@ bool ConfigWatcher::first_read() {
   ConfigForUse read = read_config_for_use(io_.file, 1, {});
   if (!read.config) return false;
   last_seen_ = read.stamp;
-  const bool launch_at_startup = read.config->launch_at_startup;
-  const bool replaced = apply(std::move(*read.config));
-  config_->set_from_file();
-  // Held back at start, so that the defaults never removed the entry.
-  if (io_.set_autostart) io_.set_autostart(launch_at_startup);
-  return replaced;
+  return apply(std::move(*read.config), true);
 }
 
-bool ConfigWatcher::apply(Config read) {
-  ConfigChange change = compare_configs(config_->snapshot(), read);
+bool ConfigWatcher::apply(Config read, bool first) {
+  ConfigChange change;
+  config_->write_own([&](Config& c, const OwnChanges& own) {
+    // The user's own choices made since the read began, or not yet saved,
+    // are newer than the file's.
+    Config merged = with_keys(std::move(read), c, own.unsaved | own.since_mark);
+    change = compare_configs(c, merged);
+    if (change.any) c = std::move(merged);
+    if (!first) return;
+    config_->set_from_file();
+    // Held back at start, so that the defaults never removed the entry; set
+    // under the lock, so that the menu's command cannot slip in between.
+    if (io_.set_autostart) io_.set_autostart(c.launch_at_startup);
+  });
   if (!change.any) return false;
 
-  config_->write([&](Config& c) { c = std::move(read); });
   CONFIG_GENERATION.fetch_add(1);
   if (change.hotkey && io_.reload_hotkey) io_.reload_hotkey();
   if (change.reindex) reindex_.send(Signal{});

@@ -40,7 +40,9 @@ class ConfigWatcher {
   // is not from the file yet, every poll tries the first read.
   ConfigWatcher(SharedConfigPtr config, Sender<Signal> reindex, RepaintPtr repaint, ConfigWatcherIo io,
                 std::optional<FileStamp> loaded);
-  // One poll (without the pause); true when the record was replaced.
+  // One poll (without the pause): own changes that could not be stored yet
+  // are stored, then the file is read if it changed; true when the record
+  // was replaced.
   bool poll();
   // Pauses 800 ms between polls, for ever.
   [[noreturn]] void run();
@@ -48,8 +50,10 @@ class ConfigWatcher {
  private:
   // The settings read the first time, with what start-up left undone.
   bool first_read();
-  // Replaces the record when `read` differs and tells whoever must react.
-  bool apply(Config read);
+  // Replaces the record when `read`, with the main process's own newer
+  // changes kept, differs, and tells whoever must react; `first` also sets
+  // the Run entry.
+  bool apply(Config read, bool first);
 
   SharedConfigPtr config_;
   Sender<Signal> reindex_;

@@ -13,6 +13,21 @@
 
 namespace virtak {
 
+// The keys the main process changed itself, which what the watcher reads
+// from config.json must not undo: the file may not hold them yet.
+struct OwnChanges {
+  ConfigKeys unsaved;     // not in the file yet: their store failed
+  ConfigKeys since_mark;  // changed since the watcher last began a read
+};
+
+// Stores the unsaved keys of `c`; false while they cannot be stored.
+inline bool store_unsaved(const ConfigFileIo& io, const Config& c, OwnChanges& own) {
+  if (own.unsaved.none()) return true;
+  if (!store_config_keys(io, c, own.unsaved)) return false;
+  own.unsaved.reset();
+  return true;
+}
+
 class SharedConfig {
  public:
   // `from_file` false: config.json could not be read at start and `c` only
@@ -41,24 +56,36 @@ class SharedConfig {
     std::unique_lock lock(mutex_);
     return f(config_);
   }
+  // The same with the main process's own changes (OwnChanges), which only
+  // change under this lock.
+  template <typename F>
+  auto write_own(F&& f) {
+    std::unique_lock lock(mutex_);
+    return f(config_, own_);
+  }
 
  private:
   mutable std::shared_mutex mutex_;
   Config config_;
+  OwnChanges own_;
   std::atomic<bool> from_file_;
 };
 
 using SharedConfigPtr = std::shared_ptr<SharedConfig>;
 
 // One of the main process's own changes (the start-with-Windows command, the
-// first-run record): `change` sets `key` in the shared record, and only that
-// key goes into config.json, under the writer lock. A change the settings
-// window saved a moment ago, not yet applied by the watcher, stays in the file.
+// first-run record): `change` sets `key` in the shared record, and only the
+// main process's own keys go into config.json, under the writer lock. A
+// change the settings window saved a moment ago, not yet applied by the
+// watcher, stays in the file. One that cannot be stored now is kept and
+// stored by the watcher later; false until then.
 template <typename F>
-void store_own_setting(SharedConfig& shared, const ConfigFileIo& io, ConfigKey key, F&& change) {
-  shared.write([&](Config& c) {
+bool store_own_setting(SharedConfig& shared, const ConfigFileIo& io, ConfigKey key, F&& change) {
+  return shared.write_own([&](Config& c, OwnChanges& own) {
     change(c);
-    store_config_keys(io, c, config_keys({key}));
+    own.since_mark |= config_keys({key});
+    own.unsaved |= config_keys({key});
+    return store_unsaved(io, c, own);
   });
 }
 

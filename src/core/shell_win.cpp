@@ -11,6 +11,7 @@
 
 #include "base/threads.h"
 #include "base/wide_win.h"
+#include "core/autostart.h"
 #include "core/autostart_win.h"
 #include "core/config.h"
 #include "core/hotkey.h"
@@ -199,13 +200,9 @@ void on_tray_command(HWND hwnd, unsigned id) {
       }
       break;
     case ID_AUTOSTART: {
-      // The registry, not the setting, is the truth the menu shows.
-      bool on = !autostart_registered();
-      set_autostart(on);
-      if (const Shared* s = shared()) {
-        store_own_setting(*s->shared_config, config_file_io(), ConfigKey::LaunchAtStartup,
-                          [on](Config& c) { c.launch_at_startup = on; });
-      }
+      const Shared* s = shared();
+      toggle_autostart(AutostartIo{autostart_registered, set_autostart},
+                       s != nullptr ? s->shared_config.get() : nullptr, config_file_io());
       break;
     }
     case ID_QUIT:

@@ -7,6 +7,7 @@ import subprocess
 
 from harness import (RUN_KEY, WINE, VirtakTestCase, drive_c, exe, read_status, reg_query, settings_dir, user_name,
                      wait_until, wine, winprobe, write_config)
+from window_facts import ID_AUTOSTART, SHELL, WM_COMMAND
 
 DEFAULT_CONFIG = """{
   "hotkey": {
@@ -70,8 +71,13 @@ DEFAULT_CONFIG = """{
 
 class StartupOptionTest(VirtakTestCase):
     def test_startup_on_then_off(self):
+        # A key pasted into the file by hand is sealed by the save.
+        write_config([], kakao_key="HANDPASTEDKEY77")
         self.assertEqual(self.run_virtak("--startup=1").returncode, 0)
-        self.assertTrue(json.loads(self.read_settings_file())["launch_at_startup"])
+        saved = self.read_settings_file()
+        self.assertTrue(json.loads(saved)["launch_at_startup"])
+        self.assertNotIn(b"HANDPASTEDKEY77", saved)
+        self.assertTrue(json.loads(saved)["kakao_key"].startswith("dpapi:"), saved)
         self.assertEqual(reg_query(RUN_KEY, "Virtak"), '"%s"' % exe())
 
         self.assertEqual(self.run_virtak("--startup=0").returncode, 0)
@@ -126,30 +132,49 @@ class HeldSettingsFileTest(VirtakTestCase):
         super().tearDown()
         shutil.rmtree(self.FOLDER, ignore_errors=True)
 
-    def test_a_file_held_at_start_keeps_the_run_entry_and_applies_once_released(self):
-        # The user's settings and the Run entry of an earlier start.
+    def hold_settings_after_an_earlier_start(self):
+        """The user's settings and the Run entry of an earlier start; a scanner
+        holds the file without sharing until told to let go. Gives the holder
+        and the file's bytes."""
         write_config(["C:\\held-settings"], launch_at_startup=True, first_run_done=True)
         written = self.read_settings_file()
-        run_value = '"%s"' % exe()
-        self.assertEqual(wine(["reg", "add", RUN_KEY, "/v", "Virtak", "/t", "REG_SZ", "/d", run_value, "/f"])
+        self.assertEqual(wine(["reg", "add", RUN_KEY, "/v", "Virtak", "/t", "REG_SZ", "/d", run_value(), "/f"])
                          .returncode, 0)
-        # A scanner holds the file without sharing until told to let go.
         holder = subprocess.Popen([WINE, exe("hold_file.exe"), settings_dir_win() + "\\config.json", "300000"],
                                   stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self._started.append(holder)
         self.assertEqual(json.loads(holder.stdout.readline()), {"held": True})
+        return holder, written
 
-        # The main process gave up waiting for the file and runs meanwhile.
-        self.start_main()
-        self.assertEqual(reg_query(RUN_KEY, "Virtak"), run_value)
-
+    def release(self, holder):
         holder.stdin.close()
         self.assertEqual(json.loads(holder.stdout.readline()), {"released": True})
         # The file's settings apply: only its folder is indexed now.
         self.assertTrue(wait_until(lambda: (read_status() or {}).get("roots") == [["C:\\held-settings", 2]], 120),
                         read_status())
-        self.assertEqual(reg_query(RUN_KEY, "Virtak"), run_value)
+
+    def test_a_file_held_at_start_keeps_the_run_entry_and_applies_once_released(self):
+        holder, written = self.hold_settings_after_an_earlier_start()
+        # The main process gave up waiting for the file and runs meanwhile.
+        self.start_main()
+        self.assertEqual(reg_query(RUN_KEY, "Virtak"), run_value())
+        self.release(holder)
+        self.assertEqual(reg_query(RUN_KEY, "Virtak"), run_value())
         self.assertEqual(self.read_settings_file(), written)
+
+    def test_a_menu_choice_made_while_the_file_is_held_wins_once_released(self):
+        holder, _ = self.hold_settings_after_an_earlier_start()
+        self.start_main()
+        # Switched off from the menu: the Run entry goes at once, the file waits.
+        self.assertEqual(winprobe("post", *SHELL, WM_COMMAND, ID_AUTOSTART, 0), (0, {"posted": True}))
+        self.assertTrue(wait_until(lambda: reg_query(RUN_KEY, "Virtak") is None, 30))
+        self.release(holder)
+        self.assertTrue(wait_until(lambda: not json.loads(self.read_settings_file())["launch_at_startup"], 30))
+        self.assertIsNone(reg_query(RUN_KEY, "Virtak"))
+
+
+def run_value():
+    return '"%s"' % exe()
 
 
 def settings_dir_win():

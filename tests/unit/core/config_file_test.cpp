@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "base/secret.h"
 #include "core/config_watcher.h"
@@ -95,6 +96,7 @@ TEST(StoreConfigKeys, AWriteReportedAsSavedIsNeverLostToTheOtherProcessesMerge) 
 
 TEST(StoreConfigKeys, AStoredKeyIsWrittenBackAsItStandsUnlessItsWriterChangesIt) {
   const std::string mine = seal_secret("my-key", system_protector()).value();  // sealed here
+  const std::optional<std::string> anew;                                       // sealed anew at the save
   Config changed = default_config();
   changed.theme = Theme::Dark;
   changed.kakao_key = "new-key";
@@ -104,33 +106,51 @@ TEST(StoreConfigKeys, AStoredKeyIsWrittenBackAsItStandsUnlessItsWriterChangesIt)
     ConfigKeys keys;              // what the writer changes
     bool seal_fails;
     bool saved;
-    std::optional<std::string> kakao_after;  // as stored afterwards; none: sealed anew here
+    std::optional<std::string> kakao_after, datagokr_after;  // as stored afterwards; none: sealed anew here
   } cases[] = {
       {"a key sealed elsewhere, another key saved", test::kSealedElsewhere, test::kSealedElsewhere,
-       config_keys({ConfigKey::Theme}), false, true, test::kSealedElsewhere},
-      {"sealing fails during another key's save", mine, mine, config_keys({ConfigKey::Theme}), true, true, mine},
+       config_keys({ConfigKey::Theme}), false, true, test::kSealedElsewhere, test::kSealedElsewhere},
+      {"sealing fails during another key's save", mine, mine, config_keys({ConfigKey::Theme}), true, true, mine, mine},
       {"the writer names the key but keeps its value", test::kSealedElsewhere, test::kSealedElsewhere,
-       config_keys({ConfigKey::Theme, ConfigKey::DatagokrKey}), false, true, test::kSealedElsewhere},
-      {"an older plain key, another key saved", "plain-key", "", config_keys({ConfigKey::Theme}), false, true,
-       "plain-key"},
+       config_keys({ConfigKey::Theme, ConfigKey::DatagokrKey}), false, true, test::kSealedElsewhere,
+       test::kSealedElsewhere},
+      {"an older plain key, another key saved: sealed", "plain-key", "", config_keys({ConfigKey::Theme}), false, true,
+       anew, ""},
+      {"an older plain key that cannot be sealed: nothing written", "plain-key", "", config_keys({ConfigKey::Theme}),
+       true, false, "plain-key", ""},
+      {"an older plain key, nothing else to change: sealed", "plain-key", "", ConfigKeys{}, false, true, anew, ""},
+      {"an older plain data.go.kr key: sealed", mine, "plain-portal-key", config_keys({ConfigKey::Theme}), false, true,
+       mine, anew},
       {"the writer replaces a key sealed elsewhere", test::kSealedElsewhere, "", config_keys({ConfigKey::KakaoKey}),
-       false, true, std::nullopt},
+       false, true, anew, ""},
       {"the writer's new key cannot be sealed: nothing written", mine, "",
-       config_keys({ConfigKey::Theme, ConfigKey::KakaoKey}), true, false, mine},
+       config_keys({ConfigKey::Theme, ConfigKey::KakaoKey}), true, false, mine, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFile file{"{\"kakao_key\": \"" + c.kakao + "\", \"datagokr_key\": \"" + c.datagokr + "\"}"};
+    const std::optional<std::string> text = file.text;
+    const Config before = file.config();
     file.seal_fails = c.seal_fails;
-    EXPECT_EQ(store_config_keys(file.io(), changed, c.keys).has_value(), c.saved);
+    const std::optional<Config> result = store_config_keys(file.io(), changed, c.keys);
+    EXPECT_EQ(result.has_value(), c.saved);
     EXPECT_EQ(file.writes, c.saved ? 1 : 0);
-    if (c.kakao_after) {
-      EXPECT_EQ(file.stored().kakao_key, c.kakao_after);
+    if (c.saved) {
+      // Every key opens to what the writer meant, sealed or kept.
+      EXPECT_EQ(file.config(), with_keys(before, changed, c.keys));
+      EXPECT_EQ(result, file.config());
     } else {
-      EXPECT_TRUE(file.stored().kakao_key->starts_with(kSealedPrefix));
-      EXPECT_EQ(file.config().kakao_key, "new-key");
+      EXPECT_EQ(file.text, text);
     }
-    EXPECT_EQ(file.stored().datagokr_key, c.datagokr);
+    const StoredKeys stored = file.stored();
+    for (auto [after, now] :
+         {std::pair{c.kakao_after, stored.kakao_key}, std::pair{c.datagokr_after, stored.datagokr_key}}) {
+      if (after) {
+        EXPECT_EQ(now, after);
+      } else {
+        EXPECT_TRUE(now && now->starts_with(kSealedPrefix)) << now.value_or("(none)");
+      }
+    }
   }
 }
 

@@ -34,6 +34,8 @@ struct MemoryConfigFile {
   bool lock_taken = false;                // by a writer of this test
   // Runs inside the next read, as another process would at that moment.
   std::function<void()> during_read;
+  // The same once the read has the file's bytes: what it does is not in them.
+  std::function<void()> after_read;
 
   // Another program replaces the file through a rename: a new file.
   void replace(std::string new_text) {
@@ -51,6 +53,7 @@ struct MemoryConfigFile {
       FileRead r;
       r.status = held ? ReadStatus::Failed : text ? ReadStatus::Ok : ReadStatus::NotFound;
       if (r.status == ReadStatus::Ok) r.data = *text;
+      if (std::function<void()> hook = std::exchange(after_read, nullptr)) hook();
       return config_file_read(r);
     };
     io.write = [this](const Config& c, const StoredKeys& kept) {
