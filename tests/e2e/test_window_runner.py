@@ -130,6 +130,14 @@ class WindowRunnerTest(VirtakTestCase):
         # The field's grey hint is the brightest thing drawn.
         self.check_drawing("window_runner_gl2.png", winprobe("client", "-", TITLE)[1]["origin"], 0.35)
 
+    def test_the_font_texture_is_made_once(self):
+        # The program's fonts on the OpenGL 3 backend: one texture holds them all.
+        self.start(["C:\\runner-demo\\state.json", "--system-fonts"], program="window_demo.exe")
+        self.wait_window(title=TITLE, state="visible")
+        state = self.wait_state(lambda s: s["frames"] > 0)
+        self.assertEqual(state["renderer"], "imgui_impl_opengl3")
+        self.assertEqual(state["textures"], 1, state)
+
     def test_opengl_1_1_draws_text_from_power_of_two_textures(self):
         # What Windows' own renderer reports; only power-of-two textures then.
         os.environ["MESA_GL_VERSION_OVERRIDE"] = "1.1"

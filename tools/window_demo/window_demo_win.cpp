@@ -13,6 +13,8 @@
 // STATE_FILE with a JSON record of the state.
 #include <windows.h>
 
+#include <GL/gl.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
@@ -160,10 +162,19 @@ class DemoApp : public WindowApp {
         {"dpi_scale", ctx.dpi_scale()},
         {"renderer", ImGui::GetIO().BackendRendererName},
         {"font_texture", {ImGui::GetIO().Fonts->TexWidth, ImGui::GetIO().Fonts->TexHeight}},
+        {"textures", live_textures()},
         {"time", ctx.time()},
     };
     std::string tmp = state_path_ + ".tmp";
     if (write_file(tmp, j.dump())) replace_file(tmp, state_path_);
+  }
+
+  // Texture names are handed out from 1 on; one made and never deleted
+  // stays alive with nothing drawing from it.
+  static int live_textures() {
+    int n = 0;
+    for (GLuint name = 1; name <= 256; ++name) n += glIsTexture(name) ? 1 : 0;
+    return n;
   }
 
   static constexpr const char* kKoreanHint = "여기에 입력";

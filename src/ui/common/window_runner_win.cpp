@@ -128,6 +128,7 @@ struct WindowState {
   HDC dc = nullptr;
   HGLRC gl = nullptr;
   bool gl3 = false;
+  bool gl3_objects_made = false;  // by the OpenGL 3 backend's first NewFrame
   TextureLimits texture_limits;
   bool imgui_ready = false;
   std::unique_ptr<WindowApp> app;
@@ -451,8 +452,12 @@ void WindowState::draw_frame() {
   if (fonts_dirty) {
     fonts_dirty = false;
     if (gl3) {
-      ImGui_ImplOpenGL3_DestroyFontsTexture();
-      ImGui_ImplOpenGL3_CreateFontsTexture();
+      // Before the first frame the backend's device objects, made below,
+      // make the font texture themselves; one made here too would be lost.
+      if (gl3_objects_made) {
+        ImGui_ImplOpenGL3_DestroyFontsTexture();
+        ImGui_ImplOpenGL3_CreateFontsTexture();
+      }
     } else {
       ImGui_ImplOpenGL2_DestroyFontsTexture();
       ImGui_ImplOpenGL2_CreateFontsTexture();
@@ -464,6 +469,7 @@ void WindowState::draw_frame() {
   hold_input();
   if (gl3) {
     ImGui_ImplOpenGL3_NewFrame();
+    gl3_objects_made = true;
   } else {
     ImGui_ImplOpenGL2_NewFrame();
   }
