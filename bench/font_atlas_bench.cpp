@@ -6,10 +6,15 @@
 // (the time each batch takes within its frame, the bakes again when the
 // room ran out, the texture after), then the return to a scale seen before.
 // Also the first bake on a context that takes only 1,024 pixels in powers
-// of two (Windows' own OpenGL 1.1). Prints figures; never fails on them.
+// of two (Windows' own OpenGL 1.1), and a paste of every Hangul syllable
+// into the search field (the frames and the time until the atlas settles).
+// Prints figures; never fails on them.
 //
 //   font_atlas_bench
 #include <imgui.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -90,9 +95,43 @@ void session(const char* window, const SystemFonts& fonts, std::span<const FontS
   print_atlas("after", window, scale, atlas, 0);
 }
 
+// Every Hangul syllable pasted into the search field at once: each frame
+// draws it, and bakes between frames while any are due.
+void paste(const SystemFonts& fonts, float scale, const TextureLimits& limits, const char* context) {
+  std::string text;
+  for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) append_utf8(text, c);
+  GlyphAtlas atlas(fonts, kFontSizes, scale, limits);
+  const Clock::time_point start = Clock::now();
+  int frames = 0;
+  bool due = true;
+  while (due && frames < 20) {
+    ++frames;
+    atlas.add_glyphs(atlas.fonts().get(22, false), text);
+    due = atlas.rebuild_due();
+    if (due) atlas.rebuild();
+  }
+  const double ms = ms_since(start);
+  int drawn = 0;
+  const ImFont* font = atlas.fonts().get(22, false);
+  for (char32_t c = 0xAC00; c <= 0xD7A3; ++c) {
+    const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
+    drawn += g != nullptr && g->Visible && g->AdvanceX > 0 ? 1 : 0;
+  }
+  std::printf("paste     %-8s scale %3.0f%%  11172 syllables: %s after %d frames, %.1f ms in all, %d drawn\n", context,
+              static_cast<double>(scale) * 100, due ? "still baking" : "settled", frames, ms, drawn);
+  print_atlas("after", context, scale, atlas, 0);
+}
+
 }  // namespace
 
 int main() {
+#ifdef __GLIBC__
+  // Freed memory stays with the process: otherwise a bake's time depends on
+  // whether the allocator happens to hand it pages that must be mapped anew,
+  // which the bakes before it decide.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+#endif
   const SystemFonts fonts = load_system_fonts("F", test::stand_in_fonts_folder());
   if (!fonts.find("malgun") || !fonts.find("segoe")) {
     std::fprintf(stderr, "font_atlas_bench: the stand-in fonts (fonts-dejavu, fonts-nanum) are missing\n");
@@ -109,6 +148,9 @@ int main() {
     GlyphAtlas atlas(fonts, kFontSizes, scale, gl11);
     print_atlas("gl 1.1", "search", scale, atlas, ms_since(start));
   }
+
+  paste(fonts, 4.0f, gpu, "gpu");
+  for (float scale : {1.0f, 4.0f}) paste(fonts, scale, gl11, "gl 1.1");
 
   // The window's own road: a scale seen before takes its atlas back.
   const std::pair<float, const char*> moves[] = {{1.0f, "first"}, {1.5f, "new"}, {1.0f, "seen"}, {1.5f, "seen"}};

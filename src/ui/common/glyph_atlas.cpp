@@ -1,6 +1,7 @@
 #include "ui/common/glyph_atlas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@ constexpr double kReserveArea = 1024.0 * 512.0;
 constexpr int kPreferredWidth = 2048;
 // Below this the text would be too blurred to read anyway.
 constexpr float kMinDensity = 0.125f;
+// Glyphs rasterised together while a frame draws: a long paste is
+// rasterised only as far as the room goes.
+constexpr std::size_t kBatchGlyphs = 256;
 
 // What every text may need before anything else: ASCII, the "…" that cut
 // texts end with and the "�" that stands for what no file has.
@@ -27,6 +31,12 @@ std::vector<ImWchar> base_glyphs() {
   for (ImWchar c = 0x20; c <= 0x7E; ++c) out.push_back(c);
   out.push_back(0x2026);
   out.push_back(0xFFFD);
+  return out;
+}
+// A size's glyphs beyond the base set, the earliest added first.
+std::vector<ImWchar> beyond_base(const std::set<ImWchar>& added, const std::set<ImWchar>& waiting) {
+  std::vector<ImWchar> out(added.begin(), added.end());
+  std::copy_if(waiting.begin(), waiting.end(), std::back_inserter(out), [&](ImWchar c) { return !added.contains(c); });
   return out;
 }
 // ImGui's own font draws only these, and only where the system's lack them.
@@ -42,6 +52,39 @@ int reserve_rows(const TextureLimits& limits, int width, float scale, float dens
 
 // The widest atlas the context takes.
 int widest_atlas(const TextureLimits& limits) { return std::max(1, floor_power_of_two(limits.max_size)); }
+
+// The tallest atlas a bake may make: what the context takes, and never so
+// tall that ImGui's packer could have left glyphs out.
+int usable_rows(const TextureLimits& limits) { return std::min(limits.max_size, kPackRows / 2); }
+
+// The rows a built atlas's content takes before ImGui rounds its height up.
+int packed_rows(const ImFontAtlas& atlas) {
+  int rows = 0;
+  for (const ImFontAtlasCustomRect& r : atlas.CustomRects) {
+    if (r.IsPacked()) rows = std::max(rows, r.Y + r.Height);
+  }
+  for (const ImFont* font : atlas.Fonts) {
+    for (const ImFontGlyph& g : font->Glyphs) {
+      rows = std::max(rows, static_cast<int>(std::lround(g.V1 * atlas.TexHeight)) + atlas.TexGlyphPadding);
+    }
+  }
+  return rows;
+}
+
+// How many of `count` glyphs beyond the base set a plan keeping `keep` bakes.
+std::size_t kept_count(std::size_t count, float keep) {
+  if (keep >= 1) return count;
+  return std::min(count, static_cast<std::size_t>(std::ceil(static_cast<double>(count) * keep)));
+}
+
+// A side bake about as tall as wide for its glyphs, so that its height
+// stays far below the packer's rows; never narrower than a wide glyph.
+int side_width(const ImFont* font, float density, std::size_t glyphs) {
+  const int narrowest = std::max(256, static_cast<int>(font->FontSize * 4));
+  const double cell = std::ceil(static_cast<double>(font->FontSize) * density) + 2;
+  const auto side = static_cast<unsigned>(std::ceil(cell * std::sqrt(static_cast<double>(glyphs))));
+  return std::clamp(static_cast<int>(std::bit_ceil(side)), narrowest, std::max(narrowest, 8192));
+}
 
 // ImGui's zero-terminated ranges over sorted code points.
 std::vector<ImWchar> ranges_of(const std::vector<ImWchar>& sorted) {
@@ -83,23 +126,37 @@ AtlasPlan first_atlas_plan(const TextureLimits& limits, float scale) {
   return plan;
 }
 
-std::optional<AtlasPlan> next_atlas_plan(const TextureLimits& limits, float scale, const AtlasPlan& tried, int height) {
-  if (height <= limits.max_size) return std::nullopt;
+AtlasPlan widened_for(const TextureLimits& limits, AtlasPlan plan, double glyph_area) {
+  const double area = glyph_area + static_cast<double>(plan.reserve) * plan.width;
+  while (plan.width < widest_atlas(limits) && area / plan.width > usable_rows(limits)) {
+    plan.width *= 2;
+    plan.reserve = std::max(1, plan.reserve / 2);
+  }
+  return plan;
+}
+
+std::optional<AtlasPlan> next_atlas_plan(const TextureLimits& limits, float scale, const AtlasPlan& tried, int height,
+                                         int rows) {
+  const int usable = usable_rows(limits);
+  if (height <= usable) return std::nullopt;
   AtlasPlan next = tried;
   const int widest = widest_atlas(limits);
   const int room = reserve_rows(limits, tried.width, scale, tried.density);
+  // The share of the content's area that fits, with a margin for packing.
+  const double fits = std::min(1.0, static_cast<double>(usable) / std::max(rows, 1)) * 0.95;
   if (tried.width < widest) {
     // As wide again, the same room in half the rows.
     next.width = std::min(widest, tried.width * 2);
     next.reserve = std::max(1, tried.reserve / 2);
   } else if (tried.reserve > room) {
     next.reserve = room;
-  } else if (tried.keep_added) {
-    next.keep_added = false;
   } else if (tried.density > kMinDensity) {
-    const double shrink = std::sqrt(static_cast<double>(limits.max_size) / height) * 0.9;
-    next.density = std::max(kMinDensity, static_cast<float>(tried.density * shrink));
+    // Blurred text before missing text.
+    next.density = std::max(kMinDensity, static_cast<float>(tried.density * std::sqrt(fits)));
     next.reserve = reserve_rows(limits, next.width, scale, next.density);
+  } else if (tried.keep > 0) {
+    next.keep = static_cast<float>(tried.keep * fits);
+    if (next.keep < 0.001f) next.keep = 0;
   } else {
     return std::nullopt;
   }
@@ -109,7 +166,7 @@ std::optional<AtlasPlan> next_atlas_plan(const TextureLimits& limits, float scal
 GlyphAtlas::GlyphAtlas(const SystemFonts& fonts, std::span<const FontSizeSpec> sizes, float scale,
                        const TextureLimits& limits)
     : files_(fonts), scale_(scale), limits_(limits), plan_(first_atlas_plan(limits, scale)) {
-  for (const FontSizeSpec& spec : sizes) sizes_.push_back({spec, {}, {}, {}});
+  for (const FontSizeSpec& spec : sizes) sizes_.push_back({spec, {}, {}, {}, {}});
   bake();
 }
 
@@ -123,13 +180,26 @@ void GlyphAtlas::bake() {
     toolkit_.clear();
     // The Win32 backend uses the system's cursors; the atlas needs no pictures of them.
     atlas_.Flags = ImFontAtlasFlags_NoMouseCursors | (limits_.power_of_two ? 0 : ImFontAtlasFlags_NoPowerOfTwoHeight);
-    atlas_.TexDesiredWidth = plan_.width;
     atlas_.TexGlyphPadding = 1;
+    // A long paste: wide enough from the start instead of after a bake that
+    // showed it. Most glyphs are narrower than a square of the size; a bake
+    // that turns out too tall all the same widens after it.
+    double area = 0;
+    for (const Size& size : sizes_) {
+      const double cell = std::floor(size.spec.size * scale_) * plan_.density + 2;
+      const auto waiting_only =
+          std::count_if(size.waiting.begin(), size.waiting.end(), [&](ImWchar c) { return !size.added.contains(c); });
+      const std::size_t extra = size.added.size() + static_cast<std::size_t>(waiting_only);
+      const std::size_t count = base_glyphs().size() + kept_count(extra, plan_.keep);
+      area += 0.7 * cell * cell * static_cast<double>(count);
+    }
+    plan_ = widened_for(limits_, plan_, area);
+    atlas_.TexDesiredWidth = plan_.width;
     std::vector<FontSet::Baked> baked;
     for (const Size& size : sizes_) {
       std::vector<ImWchar> wanted = base_glyphs();
-      if (plan_.keep_added) wanted.insert(wanted.end(), size.added.begin(), size.added.end());
-      wanted.insert(wanted.end(), size.waiting.begin(), size.waiting.end());
+      const std::vector<ImWchar> extra = beyond_base(size.added, size.waiting);
+      wanted.insert(wanted.end(), extra.begin(), extra.begin() + kept_count(extra.size(), plan_.keep));
       std::sort(wanted.begin(), wanted.end());
       wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
 
@@ -167,7 +237,8 @@ void GlyphAtlas::bake() {
     }
     reserve_id = plan_.reserve > 0 ? atlas_.AddCustomRectRegular(plan_.width - 1, plan_.reserve) : -1;
     atlas_.Build();
-    const std::optional<AtlasPlan> next = next_atlas_plan(limits_, scale_, plan_, atlas_.TexHeight);
+    const std::optional<AtlasPlan> next =
+        next_atlas_plan(limits_, scale_, plan_, atlas_.TexHeight, packed_rows(atlas_));
     if (!next) {
       set_ = FontSet(std::move(baked), scale_);
       break;
@@ -175,12 +246,16 @@ void GlyphAtlas::bake() {
     plan_ = *next;
   }
   for (Size& size : sizes_) {
-    if (!plan_.keep_added) size.added.clear();
-    size.added.insert(size.waiting.begin(), size.waiting.end());
+    const std::vector<ImWchar> extra = beyond_base(size.added, size.waiting);
+    const auto kept = extra.begin() + static_cast<std::ptrdiff_t>(kept_count(extra.size(), plan_.keep));
+    // What did not fit is never asked for again: it draws as the fallback
+    // glyph, the same in every frame, instead of taking turns with the rest.
+    size.added = std::set<ImWchar>(extra.begin(), kept);
+    size.left_out.insert(kept, extra.end());
     size.waiting.clear();
   }
   // Glyphs added later are baked again with the others next time, if they fit.
-  plan_.keep_added = true;
+  plan_.keep = 1;
   reserve_ = {};
   if (reserve_id >= 0) {
     const ImFontAtlasCustomRect& r = atlas_.CustomRects[reserve_id];
@@ -207,14 +282,31 @@ void GlyphAtlas::add_glyphs(ImFont* font, std::string_view text) {
   if (size == nullptr) return;
   std::sort(missing.begin(), missing.end());
   missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
-  std::erase_if(missing, [&](ImWchar m) { return size->absent.contains(m) || size->waiting.contains(m); });
+  std::erase_if(missing, [&](ImWchar m) {
+    return size->absent.contains(m) || size->waiting.contains(m) || size->left_out.contains(m);
+  });
   if (!missing.empty()) copy_in(font, *size, missing);
 }
 
-// Rasterises `missing` with the same sources and settings as `font` in an
-// atlas of their own, and copies each glyph into the free room.
 void GlyphAtlas::copy_in(ImFont* font, Size& size, std::span<const ImWchar> missing) {
-  const std::vector<ImWchar> sorted(missing.begin(), missing.end());
+  // BuildLookupTable() below makes the tab glyph again, as the last one.
+  if (!font->Glyphs.empty() && font->Glyphs.back().Codepoint == '\t') font->Glyphs.pop_back();
+  bool room = true;
+  for (std::size_t at = 0; at < missing.size(); at += kBatchGlyphs) {
+    const std::span<const ImWchar> batch = missing.subspan(at, std::min(kBatchGlyphs, missing.size() - at));
+    if (room) {
+      room = copy_batch(font, size, batch);
+    } else {
+      size.waiting.insert(batch.begin(), batch.end());
+    }
+  }
+  font->BuildLookupTable();
+}
+
+// Rasterises `batch` with the same sources and settings as `font` in an
+// atlas of their own, and copies each glyph into the free room.
+bool GlyphAtlas::copy_batch(ImFont* font, Size& size, std::span<const ImWchar> batch) {
+  const std::vector<ImWchar> sorted(batch.begin(), batch.end());
   // With a space, which every font has, so that ImGui never builds an atlas
   // of no glyph at all (it cannot) when no file has any of them.
   std::vector<ImWchar> with_space = sorted;
@@ -224,7 +316,7 @@ void GlyphAtlas::copy_in(ImFont* font, Size& size, std::span<const ImWchar> miss
   ImFontAtlas alone;
   alone.Flags = ImFontAtlasFlags_NoMouseCursors | ImFontAtlasFlags_NoBakedLines | ImFontAtlasFlags_NoPowerOfTwoHeight;
   alone.TexGlyphPadding = 1;
-  alone.TexDesiredWidth = std::max(256, static_cast<int>(font->FontSize * 4));
+  alone.TexDesiredWidth = side_width(font, plan_.density, with_space.size());
   bool first = true;
   for (int i = 0; i < atlas_.ConfigData.Size; ++i) {
     const ImFontConfig& source = atlas_.ConfigData[i];
@@ -239,11 +331,20 @@ void GlyphAtlas::copy_in(ImFont* font, Size& size, std::span<const ImWchar> miss
     add_source(alone, cfg);
     first = false;
   }
-  if (first || !alone.Build()) return;
+  if (first || !alone.Build()) return true;
+  if (alone.TexHeight > kPackRows / 2 && batch.size() > 1) {
+    // The packer may have left glyphs out without a word: in halves.
+    alone.Clear();
+    const std::size_t half = batch.size() / 2;
+    if (!copy_batch(font, size, batch.first(half))) {
+      size.waiting.insert(batch.begin() + static_cast<std::ptrdiff_t>(half), batch.end());
+      return false;
+    }
+    return copy_batch(font, size, batch.subspan(half));
+  }
   const ImFont* made = alone.Fonts[0];
 
-  // BuildLookupTable() below makes the tab glyph again, as the last one.
-  if (!font->Glyphs.empty() && font->Glyphs.back().Codepoint == '\t') font->Glyphs.pop_back();
+  bool room = true;
   const int width = atlas_.TexWidth;
   for (const ImFontGlyph& g : made->Glyphs) {
     const auto cp = static_cast<ImWchar>(g.Codepoint);
@@ -258,6 +359,7 @@ void GlyphAtlas::copy_in(ImFont* font, Size& size, std::span<const ImWchar> miss
       const std::optional<PackedAt> at = packer_.place(w + 1, h + 1);
       if (!at) {
         size.waiting.insert(cp);
+        room = false;
         continue;
       }
       const int x = reserve_.x + at->x, y = reserve_.y + at->y;
@@ -290,7 +392,7 @@ void GlyphAtlas::copy_in(ImFont* font, Size& size, std::span<const ImWchar> miss
   for (ImWchar cp : sorted) {
     if (made->FindGlyphNoFallback(cp) == nullptr) size.absent.insert(cp);
   }
-  font->BuildLookupTable();
+  return room;
 }
 
 bool GlyphAtlas::rebuild_due() const {

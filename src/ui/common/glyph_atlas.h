@@ -24,22 +24,35 @@ namespace virtak {
 
 // How one bake lays out its texture.
 struct AtlasPlan {
-  int width = 0;           // texture width, a power of two
-  int reserve = 0;         // rows kept free for glyphs added later
-  float density = 1;       // rasterised pixels per drawn pixel (below 1 only when nothing else fits)
-  bool keep_added = true;  // the glyphs added since the last bake are baked again
+  int width = 0;      // texture width, a power of two
+  int reserve = 0;    // rows kept free for glyphs added later
+  float density = 1;  // rasterised pixels per drawn pixel (below 1 only when nothing else fits)
+  // The share of each size's glyphs beyond the base set that is baked, the
+  // earliest added first; below 1 only when even the lowest density cannot
+  // hold them all. What is left out draws as the fallback glyph.
+  float keep = 1;
 };
+
+// ImGui's builder packs into at most this many rows and gives what does not
+// fit there no pixels and no advance; a bake no taller than half of it left
+// nothing out (a glyph would have to be taller than the other half).
+inline constexpr int kPackRows = 32768;
 
 // The first plan at `scale` pixels per point: 2,048 pixels wide (less when
 // the context takes less), room for some hundreds of glyphs at that scale
 // (at most half the rows the context takes).
 AtlasPlan first_atlas_plan(const TextureLimits& limits, float scale);
-// The plan to try after `tried` made an atlas `height` pixels tall; none
-// when that height fits. In turn: a wider texture, then the first plan's
-// room (a bake again doubles it), then only the glyphs every text needs and
-// those waiting, then a lower density. None also when the density cannot
-// go lower.
-std::optional<AtlasPlan> next_atlas_plan(const TextureLimits& limits, float scale, const AtlasPlan& tried, int height);
+// `plan` as many times wider (the same room in fewer rows) as glyphs of
+// about `glyph_area` pixels need to stay within the rows a bake may take,
+// as far as the context allows.
+AtlasPlan widened_for(const TextureLimits& limits, AtlasPlan plan, double glyph_area);
+// The plan to try after `tried` made an atlas `height` pixels tall whose
+// packed content took `rows` of them; none when that height fits. In turn:
+// a wider texture, then the first plan's room (a bake again doubles it),
+// then a lower density, then fewer of the glyphs beyond the base set. None
+// also when nothing is left to lower.
+std::optional<AtlasPlan> next_atlas_plan(const TextureLimits& limits, float scale, const AtlasPlan& tried, int height,
+                                         int rows);
 
 class GlyphAtlas {
  public:
@@ -63,8 +76,10 @@ class GlyphAtlas {
   // Glyphs are waiting for a bake.
   bool rebuild_due() const;
   // Bakes again with the glyphs added so far and those waiting (or, when
-  // they do not all fit, only those waiting); never inside a frame. The
-  // fonts are new afterwards, and so is the whole texture.
+  // not all of them fit even at the lowest density, as many as fit, the
+  // earliest first: the rest draw as the fallback glyph from then on);
+  // never inside a frame. The fonts are new afterwards, and so is the whole
+  // texture.
   void rebuild();
   // The pixels that add_glyphs changed since the last call.
   std::optional<PixelRect> take_changed();
@@ -72,12 +87,15 @@ class GlyphAtlas {
  private:
   struct Size {
     FontSizeSpec spec;
-    std::set<ImWchar> added;    // beyond the base set, baked or copied in
-    std::set<ImWchar> waiting;  // found no room
-    std::set<ImWchar> absent;   // no file of the family has them
+    std::set<ImWchar> added;     // beyond the base set, baked or copied in
+    std::set<ImWchar> waiting;   // found no room
+    std::set<ImWchar> absent;    // no file of the family has them
+    std::set<ImWchar> left_out;  // no room even at the lowest density
   };
   void bake();
   void copy_in(ImFont* font, Size& size, std::span<const ImWchar> missing);
+  // Copies in what fits of `batch`; false when something found no room.
+  bool copy_batch(ImFont* font, Size& size, std::span<const ImWchar> batch);
 
   const SystemFonts& files_;
   float scale_;

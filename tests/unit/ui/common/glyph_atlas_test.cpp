@@ -35,28 +35,36 @@ TEST(AtlasPlan, StepsUntilTheAtlasFits) {
   EXPECT_EQ(first_atlas_plan(kOpenGl11, 1.0f).width, 1024);
   EXPECT_EQ(first_atlas_plan(kOpenGl11, 4.0f).reserve, 512);  // never more than half the texture
 
-  EXPECT_FALSE(next_atlas_plan(kGpu, 1.0f, first, 16384));
+  EXPECT_FALSE(next_atlas_plan(kGpu, 1.0f, first, 16384, 16383));
+  // Glyphs known to need more rows than a bake may take widen it at once.
+  EXPECT_EQ(widened_for(kGpu, first, 2048.0 * 1000).width, 2048);
+  EXPECT_EQ(widened_for(kGpu, first, 2048.0 * 40000).width, 8192);
+  EXPECT_EQ(widened_for(kGpu, first, 2048.0 * 40000).reserve, 64);
+  EXPECT_EQ(widened_for(kOpenGl11, first_atlas_plan(kOpenGl11, 1.0f), 1e9).width, 1024);
+  constexpr TextureLimits kHuge{32768, false, true};
   struct Case {
     const char* what;
     TextureLimits limits;
     AtlasPlan tried;
-    int height;
+    int height, rows;
     std::optional<AtlasPlan> next;
   } cases[] = {
-      {"wider first, the same room", kGpu, {2048, 128, 1, true}, 20000, AtlasPlan{4096, 64, 1, true}},
-      {"a doubled room goes back", kGpu, {16384, 64, 1, true}, 20000, AtlasPlan{16384, 32, 1, true}},
-      {"then the added glyphs", kGpu, {16384, 32, 1, true}, 20000, AtlasPlan{16384, 32, 1, false}},
-      {"then the density", kOpenGl11, {1024, 512, 1, false}, 4096, AtlasPlan{1024, 104, 0.45f, false}},
-      {"and no lower than an eighth", kOpenGl11, {1024, 8, 0.125f, false}, 2048, std::nullopt},
+      {"wider first, the same room", kGpu, {2048, 128, 1, 1}, 20000, 19999, AtlasPlan{4096, 64, 1, 1}},
+      {"never near the packer's last rows", kHuge, {2048, 128, 1, 1}, 20000, 19999, AtlasPlan{4096, 64, 1, 1}},
+      {"a doubled room goes back", kGpu, {16384, 64, 1, 1}, 20000, 19999, AtlasPlan{16384, 32, 1, 1}},
+      {"then the density", kOpenGl11, {1024, 512, 1, 1}, 4096, 4000, AtlasPlan{1024, 125, 0.49f, 1}},
+      {"no lower than an eighth", kOpenGl11, {1024, 8, 0.15f, 1}, 4096, 4000, AtlasPlan{1024, 8, 0.125f, 1}},
+      {"then fewer glyphs", kOpenGl11, {1024, 8, 0.125f, 1}, 2048, 2000, AtlasPlan{1024, 8, 0.125f, 0.49f}},
+      {"and nothing when none are left", kOpenGl11, {1024, 8, 0.125f, 0}, 2048, 2000, std::nullopt},
   };
   for (const Case& c : cases) {
-    const std::optional<AtlasPlan> next = next_atlas_plan(c.limits, 1.0f, c.tried, c.height);
+    const std::optional<AtlasPlan> next = next_atlas_plan(c.limits, 1.0f, c.tried, c.height, c.rows);
     ASSERT_EQ(next.has_value(), c.next.has_value()) << c.what;
     if (!next) continue;
     EXPECT_EQ(next->width, c.next->width) << c.what;
     EXPECT_EQ(next->reserve, c.next->reserve) << c.what;
     EXPECT_NEAR(next->density, c.next->density, 0.01f) << c.what;
-    EXPECT_EQ(next->keep_added, c.next->keep_added) << c.what;
+    EXPECT_NEAR(next->keep, c.next->keep, 0.01f) << c.what;
   }
 }
 
@@ -189,6 +197,82 @@ TEST_F(GlyphAtlasTest, GlyphsWithoutRoomWaitForTheNextBake) {
   font = atlas.fonts().get(36, true);
   for (char32_t cp = 0xAC00; cp < next; ++cp) ASSERT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(cp)), nullptr);
   EXPECT_LE(atlas.imgui().TexHeight, kGpu.max_size);
+}
+
+// Pasted text of thousands of Hangul syllables in the search field's font:
+// once no bake is due every pasted glyph draws, or, where even the lowest
+// density cannot hold them, draws as the fallback glyph; either way the
+// atlas settles within a few frames, in a texture the context takes.
+TEST_F(GlyphAtlasTest, ALargePasteIsDrawnAndTheAtlasSettles) {
+  auto syllables = [](int from, int count) {
+    std::string out;
+    for (int i = from; i < from + count; ++i) append_utf8(out, static_cast<char32_t>(0xAC00 + i));
+    return out;
+  };
+  constexpr int kAllSyllables = 11172;
+  struct Case {
+    const char* what;
+    TextureLimits limits;
+    float scale;
+    int shown_before;  // syllables drawn in earlier frames, thirty a frame
+    int pasted;        // the syllables after them, pasted at once
+    bool all_drawn;    // else: what does not fit draws as the fallback glyph
+  } cases[] = {
+      {"400 % after earlier bakes", kGpu, 4.0f, 1800, 4000, true},
+      {"every syllable, a limit past the packer's rows", {32768, false, true}, 4.0f, 0, kAllSyllables, true},
+      {"OpenGL 1.1 at 100 %", kOpenGl11, 1.0f, 0, kAllSyllables, true},
+      {"OpenGL 1.1 at 400 %", kOpenGl11, 4.0f, 0, kAllSyllables, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GlyphAtlas atlas(fonts_, kFontSizes, c.scale, c.limits);
+    // One frame: the field draws the text, then the window bakes if due.
+    auto frame = [&](const std::string& text) {
+      atlas.add_glyphs(atlas.fonts().get(22, false), text);
+      if (!atlas.rebuild_due()) return false;
+      atlas.rebuild();
+      return true;
+    };
+    for (int i = 0; i < c.shown_before; i += 30) frame(syllables(i, 30));
+    const std::string paste = syllables(c.shown_before, c.pasted);
+    int frames = 1;
+    while (frame(paste)) {
+      if (++frames > 4) {
+        ADD_FAILURE() << "still baking";
+        break;
+      }
+    }
+
+    const ImFontAtlas& imgui = atlas.imgui();
+    EXPECT_LE(imgui.TexWidth, c.limits.max_size);
+    EXPECT_LE(imgui.TexHeight, c.limits.max_size);
+    if (c.limits.power_of_two) EXPECT_TRUE(power_of_two(imgui.TexWidth) && power_of_two(imgui.TexHeight));
+    const ImFont* font = atlas.fonts().get(22, false);
+    EXPECT_EQ(font->FallbackChar, 0xFFFD);
+    int drawn = 0, blank = 0;
+    std::vector<bool> present;
+    for (ImWchar cp : code_points(paste)) {
+      const ImFontGlyph* g = font->FindGlyphNoFallback(cp);
+      present.push_back(g != nullptr);
+      if (g == nullptr) continue;
+      std::vector<unsigned char> ink = pixels_of(imgui, *g);
+      const bool inked = std::any_of(ink.begin(), ink.end(), [](unsigned char a) { return a > 0; });
+      (g->Visible && g->AdvanceX > 0 && inked ? drawn : blank) += 1;
+    }
+    EXPECT_EQ(blank, 0);
+    if (c.all_drawn) {
+      EXPECT_EQ(drawn, c.pasted);
+    } else {
+      EXPECT_GT(drawn, 0);
+    }
+    // Settled: the next frames bake nothing and draw the same.
+    EXPECT_FALSE(frame(paste));
+    EXPECT_FALSE(frame(paste));
+    font = atlas.fonts().get(22, false);
+    std::vector<bool> present_now;
+    for (ImWchar cp : code_points(paste)) present_now.push_back(font->FindGlyphNoFallback(cp) != nullptr);
+    EXPECT_EQ(present_now, present);
+  }
 }
 
 TEST_F(GlyphAtlasTest, EarlierFilesWinGlyphsLaterOnesFillTheGaps) {
