@@ -53,6 +53,13 @@ int reserve_rows(const TextureLimits& limits, int width, float scale, float dens
 // The widest atlas the context takes.
 int widest_atlas(const TextureLimits& limits) { return std::max(1, floor_power_of_two(limits.max_size)); }
 
+// As wide again, the same room in half the rows.
+AtlasPlan wider(const TextureLimits& limits, AtlasPlan plan) {
+  plan.width = std::min(widest_atlas(limits), plan.width * 2);
+  plan.reserve = std::max(1, plan.reserve / 2);
+  return plan;
+}
+
 // The tallest atlas a bake may make: what the context takes, and never so
 // tall that ImGui's packer could have left glyphs out.
 int usable_rows(const TextureLimits& limits) { return std::min(limits.max_size, kPackRows / 2); }
@@ -128,10 +135,7 @@ AtlasPlan first_atlas_plan(const TextureLimits& limits, float scale) {
 
 AtlasPlan widened_for(const TextureLimits& limits, AtlasPlan plan, double glyph_area) {
   const double area = glyph_area + static_cast<double>(plan.reserve) * plan.width;
-  while (plan.width < widest_atlas(limits) && area / plan.width > usable_rows(limits)) {
-    plan.width *= 2;
-    plan.reserve = std::max(1, plan.reserve / 2);
-  }
+  while (plan.width < widest_atlas(limits) && area / plan.width > usable_rows(limits)) plan = wider(limits, plan);
   return plan;
 }
 
@@ -145,9 +149,7 @@ std::optional<AtlasPlan> next_atlas_plan(const TextureLimits& limits, float scal
   // The share of the content's area that fits, with a margin for packing.
   const double fits = std::min(1.0, static_cast<double>(usable) / std::max(rows, 1)) * 0.95;
   if (tried.width < widest) {
-    // As wide again, the same room in half the rows.
-    next.width = std::min(widest, tried.width * 2);
-    next.reserve = std::max(1, tried.reserve / 2);
+    next = wider(limits, tried);
   } else if (tried.reserve > room) {
     next.reserve = room;
   } else if (tried.density > kMinDensity) {
@@ -187,10 +189,8 @@ void GlyphAtlas::bake() {
     double area = 0;
     for (const Size& size : sizes_) {
       const double cell = std::floor(size.spec.size * scale_) * plan_.density + 2;
-      const auto waiting_only =
-          std::count_if(size.waiting.begin(), size.waiting.end(), [&](ImWchar c) { return !size.added.contains(c); });
-      const std::size_t extra = size.added.size() + static_cast<std::size_t>(waiting_only);
-      const std::size_t count = base_glyphs().size() + kept_count(extra, plan_.keep);
+      const std::size_t count =
+          base_glyphs().size() + kept_count(beyond_base(size.added, size.waiting).size(), plan_.keep);
       area += 0.7 * cell * cell * static_cast<double>(count);
     }
     plan_ = widened_for(limits_, plan_, area);
