@@ -24,6 +24,7 @@ ConfigChange compare_configs(const Config& a, const Config& b) {
 ConfigWatcherIo system_watcher_io(std::function<void(bool on)> set_autostart) {
   ConfigWatcherIo io;
   io.file = config_file_io();
+  io.own_file = config_file_io(kNoWait);
   io.set_autostart = std::move(set_autostart);
   io.reload_hotkey = post_reload_hotkey;
   io.sleep = [](std::chrono::milliseconds d) { std::this_thread::sleep_for(d); };
@@ -44,7 +45,7 @@ bool ConfigWatcher::poll() {
   config_->write_own([&](Config& c, OwnChanges& own) {
     // An own change from here on may be missing from what this poll reads.
     own.since_mark.reset();
-    store_unsaved(io_.file, c, own);
+    store_unsaved(io_.own_file, c, own);
   });
   if (!config_->from_file()) return first_read();
   std::optional<FileStamp> now = io_.file.stamp();

@@ -27,6 +27,10 @@ struct ConfigWatcherIo {
   // config.json: its version, its reading and, for settings that could not
   // be read at start, the writes of a first read (core/config_file.h).
   ConfigFileIo file;
+  // The same file for the main process's own changes that could not be
+  // stored yet: the record, which the search reads, is locked while they are
+  // stored, so these stores never wait; the next poll tries again.
+  ConfigFileIo own_file;
   std::function<void(bool on)> set_autostart;  // once the settings are first read here
   std::function<void()> reload_hotkey;         // posts to the shell window, if any
   std::function<void(std::chrono::milliseconds)> sleep;

@@ -175,6 +175,10 @@ GlyphAtlas::GlyphAtlas(const SystemFonts& fonts, std::span<const FontSizeSpec> s
 void GlyphAtlas::bake() {
   const std::vector<std::string> regular = proportional_family(files_);
   const std::vector<std::string> semibold = semibold_family(files_);
+  const std::vector<ImWchar> base = base_glyphs();
+  // Per size, the glyphs beyond the base set, as every attempt below takes them.
+  std::vector<std::vector<ImWchar>> extras;
+  for (const Size& size : sizes_) extras.push_back(beyond_base(size.added, size.waiting));
   int reserve_id = -1;
   for (;;) {
     atlas_.Clear();
@@ -187,18 +191,18 @@ void GlyphAtlas::bake() {
     // showed it. Most glyphs are narrower than a square of the size; a bake
     // that turns out too tall all the same widens after it.
     double area = 0;
-    for (const Size& size : sizes_) {
-      const double cell = std::floor(size.spec.size * scale_) * plan_.density + 2;
-      const std::size_t count =
-          base_glyphs().size() + kept_count(beyond_base(size.added, size.waiting).size(), plan_.keep);
+    for (std::size_t i = 0; i < sizes_.size(); ++i) {
+      const double cell = std::floor(sizes_[i].spec.size * scale_) * plan_.density + 2;
+      const std::size_t count = base.size() + kept_count(extras[i].size(), plan_.keep);
       area += 0.7 * cell * cell * static_cast<double>(count);
     }
     plan_ = widened_for(limits_, plan_, area);
     atlas_.TexDesiredWidth = plan_.width;
     std::vector<FontSet::Baked> baked;
-    for (const Size& size : sizes_) {
-      std::vector<ImWchar> wanted = base_glyphs();
-      const std::vector<ImWchar> extra = beyond_base(size.added, size.waiting);
+    for (std::size_t i = 0; i < sizes_.size(); ++i) {
+      const Size& size = sizes_[i];
+      const std::vector<ImWchar>& extra = extras[i];
+      std::vector<ImWchar> wanted = base;
       wanted.insert(wanted.end(), extra.begin(), extra.begin() + kept_count(extra.size(), plan_.keep));
       std::sort(wanted.begin(), wanted.end());
       wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
@@ -245,8 +249,9 @@ void GlyphAtlas::bake() {
     }
     plan_ = *next;
   }
-  for (Size& size : sizes_) {
-    const std::vector<ImWchar> extra = beyond_base(size.added, size.waiting);
+  for (std::size_t i = 0; i < sizes_.size(); ++i) {
+    Size& size = sizes_[i];
+    const std::vector<ImWchar>& extra = extras[i];
     const auto kept = extra.begin() + static_cast<std::ptrdiff_t>(kept_count(extra.size(), plan_.keep));
     // What did not fit is never asked for again: it draws as the fallback
     // glyph, the same in every frame, instead of taking turns with the rest.

@@ -24,6 +24,7 @@ class WatcherTest : public ::testing::Test {
     repaint->attach([this](std::chrono::milliseconds) { ++repaints; });
     ConfigWatcherIo io;
     io.file = file.io();
+    io.own_file = file.io();
     io.set_autostart = [this](bool on) {
       autostart.push_back(on);
       run_entry = on;
